@@ -14,6 +14,9 @@ void DeviceAudioInput::makeAudioSource()
 {
     const QAudioFormat format = m_device->format();
     m_audioSource = new QAudioSource(m_device->audioDevice(), format, this);
+    // The system keeps this much audio while the GUI thread is busy; the backend's default (a
+    // quarter of a second) loses samples whenever the thread stalls longer.
+    m_audioSource->setBufferSize(format.bytesForDuration(captureBufferMicroseconds));
     const QString name = m_device->description().isEmpty() ? m_device->id() : m_device->description();
     connect(
         m_audioSource, &QAudioSource::stateChanged, m_audioSource,

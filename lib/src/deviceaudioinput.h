@@ -22,6 +22,9 @@ public:
     explicit DeviceAudioInput(QObject *p_parent = nullptr);
     ~DeviceAudioInput() override;
 
+    // Audio the capture source holds for us between two reads.
+    static constexpr qint64 captureBufferMicroseconds = 2000000;
+
     // Selects the microphone (not null) and prepares its capture source, not started.
     void setAudioDevice(AdvancedAudioDevice *p_device);
     void start();

@@ -72,7 +72,8 @@ void MusicCalibrationFile::create()
     m_file.setFileName(dir + QStringLiteral("/musiccalibration_") +
                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) +
                        QStringLiteral(".txt"));
-    m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qWarning() << "Correction file" << m_file.fileName() << "cannot be created:" << m_file.errorString();
 }
 
 void MusicCalibrationFile::remove()
@@ -135,7 +136,9 @@ void MusicCalibrationFile::openForWriting()
     if (m_file.isOpen() && m_file.isWritable())
         return;
     m_file.close();
-    m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+        qWarning() << "Correction file" << m_file.fileName() << "cannot be opened for writing:"
+                   << m_file.errorString();
 }
 
 void MusicCalibrationFile::writeLine(const QString &p_lines)

@@ -292,7 +292,7 @@ private Q_SLOTS:
         settings.setValue(QStringLiteral("General/RoomIndex"), 2); // a key of the application settings
         const QString record = appDataFolder() + QStringLiteral("/events/record.txt");
         QVERIFY(QDir().mkpath(QFileInfo(record).path()));
-        QFile(record).open(QIODevice::WriteOnly);
+        QVERIFY(QFile(record).open(QIODevice::WriteOnly));
         QSignalSpy spy(&settings, &BaseSettings::logsFolderChanged);
 
         settings.reset(clearData);

@@ -432,12 +432,12 @@ private Q_SLOTS:
     {
         QTemporaryDir work;
         const QString stray = work.filePath(QStringLiteral("log_2020_01_01_00_00_00.log"));
-        QFile(stray).open(QIODevice::WriteOnly);
+        QVERIFY(QFile(stray).open(QIODevice::WriteOnly));
         const QString defaultFolder = LogMgr::defaultLogsFolder();
         QVERIFY(defaultFolder.endsWith(QStringLiteral("/VESKARO/logs")));
         QVERIFY(QDir().mkpath(defaultFolder));
         const QString old = defaultFolder + QStringLiteral("/log_2020_01_01_00_00_00.log");
-        QFile(old).open(QIODevice::WriteOnly);
+        QVERIFY(QFile(old).open(QIODevice::WriteOnly));
         const QStringList rootBefore = QDir(QStringLiteral("/")).entryList({QStringLiteral("log_*")});
 
         std::unique_ptr<QProcess> child(runChildProcess(QStringLiteral("nofolder"), QString(), work.path()));

@@ -1,6 +1,7 @@
 // Remote mode with the real controller measuring the virtual "UMM" microphone: a replica sees the
 // live levels change every second, pushed record states and modes take effect.
 
+#include <QElapsedTimer>
 #include <QRemoteObjectNode>
 #include <QSettings>
 #include <QSignalSpy>
