@@ -12,3 +12,10 @@ if(VESKARO_SANITIZE)
 endif()
 target_compile_definitions(veskaro_options INTERFACE QT_NO_CAST_FROM_BYTEARRAY QT_NO_URL_CAST_FROM_STRING)
 target_include_directories(veskaro_options INTERFACE ${CMAKE_BINARY_DIR}/generated)
+
+# Qt is a shared build here: its QML plugins load at run time. Qt's QML import scan of an executable
+# only serves to link static plugins (the project links its own static modules itself), and it
+# warns for every Qt plugin whose CMake target the distribution leaves undefined.
+function(veskaro_no_qml_import_scan target)
+  set_target_properties(${target} PROPERTIES QT_QML_MODULE_NO_IMPORT_SCAN TRUE)
+endfunction()
