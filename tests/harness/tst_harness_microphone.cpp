@@ -31,7 +31,10 @@ class TestHarnessMicrophone : public QObject
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);
         source.start(&buffer);
-        QTest::qWait(1500);
+        // One and a half seconds of audio, however late the machine delivers it.
+        const qint64 wanted = format.bytesForDuration(1500000);
+        if (!QTest::qWaitFor([&] { return buffer.size() >= wanted; }, 20000))
+            return std::nan("");
         source.stop();
         const QByteArray bytes = buffer.data();
         const auto *samples = reinterpret_cast<const qint16 *>(bytes.constData());
