@@ -1,0 +1,62 @@
+import QtQuick
+import QtTest
+import CommonUI
+import EngineAPI
+
+// Both QML modules as the program links them, and the enumerations the documents read.
+TestCase {
+    id: testCase
+    name: "Modules"
+    when: windowShown
+    width: 400
+    height: 300
+
+    readonly property var commonUiTypes: [
+        "AboutView", "AppInfo", "ConnectionItem", "CustomListSpinBox", "DebugRectangle",
+        "DeviceSettings", "HeaderBar", "LanguageSelector", "LateralToolBar", "LoginView", "LogsView",
+        "MainWindow", "MenuPanel", "TestView", "TimeComponentLabel", "TimePicker", "TimePickerDialog",
+        "TimePickerLabel", "VirtualKeyboard"
+    ]
+    readonly property var zelmoraTypes: [
+        "CorrectionPage", "HeaderToolBar", "LegendItem", "MeasurementPage", "MeasurementWidgetItem",
+        "MeasureThemeNumberItem", "MicroSettingsItem", "ProfilePage", "RealTimePage", "RoomConfigItem",
+        "SettingsPage", "SetupView", "UserInfoItem"
+    ]
+
+    function create(source) {
+        const object = createTemporaryQmlObject(source, testCase)
+        verify(object !== null, source)
+        return object
+    }
+
+    function test_commonUiTypeCreates_data() {
+        return commonUiTypes.map(type => ({ tag: type, type: type }))
+    }
+    function test_commonUiTypeCreates(data) {
+        create("import CommonUI 1.0\n" + data.type + " {}")
+    }
+
+    function test_zelmoraTypeCreates_data() {
+        const rows = []
+        for (const version of ["1.0", "1.4"])
+            for (const type of zelmoraTypes)
+                rows.push({ tag: type + " " + version, type: type, version: version })
+        return rows
+    }
+    function test_zelmoraTypeCreates(data) {
+        create("import zelmora " + data.version + "\n" + data.type + " {}")
+    }
+
+    function test_enumerations() {
+        compare(Type.TypeUndef, -1)
+        compare(Type.TypeEmbedded, 0)
+        compare(Type.TypeDesktop, 1)
+        compare(Type.TypeMobile, 2)
+        compare(BuildType.BuildProd, undefined)
+        compare(AppMgr.applicationType, Type.TypeDesktop)
+        compare(RecordState.StateUndefined, -1)
+        compare(RecordState.StateMeasurement, 8)
+        compare(RecordMode.ModeUndefined, -1)
+        compare(RecordMode.ModeRehearsals, 2)
+    }
+}
