@@ -75,11 +75,20 @@ bool QMLAudioInputModel::setData(const QModelIndex &index, const QVariant &value
     case HasCustomSensitivityRole:
         device->setIsCustomSensitivity(value.toBool());
         break;
-    case SensitivityRole:
+    case SensitivityRole: {
+        // From QML or a replica alike: a number no microphone can have is refused.
+        bool ok = false;
+        const double sensitivity = value.toDouble(&ok);
+        if (!ok || !isUsableSensitivity(sensitivity)) {
+            qWarning() << "Refused sensitivity" << value << ": not between" << kMinSensitivity << "and"
+                       << kMaxSensitivity << "dBFS";
+            return false;
+        }
         device->clearFrequencyResponse();
-        device->setSensitivity(value.toDouble(), true);
+        device->setSensitivity(sensitivity, true);
         changed.append(HasCustomSensitivityRole);
         break;
+    }
     case HasSerialRole:
         return device->hasSerialNumber();
     case SerialRole:

@@ -11,6 +11,14 @@ class QMLAudioInputModel : public QAbstractListModel
     Q_OBJECT
 
 public:
+    // Sensitivities a measurement microphone can have, dBFS at 94 dB SPL.
+    static constexpr double kMinSensitivity = -140.0;
+    static constexpr double kMaxSensitivity = 0.0;
+    static bool isUsableSensitivity(double p_sensitivity)
+    {
+        return p_sensitivity >= kMinSensitivity && p_sensitivity <= kMaxSensitivity;
+    }
+
     enum Roles {
         IdRole = Qt::UserRole,
         DescriptionRole,

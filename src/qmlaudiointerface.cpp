@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMediaDevices>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <chrono>
@@ -163,6 +164,8 @@ QMLAudioInterface::QMLAudioInterface(QObject *p_parent, ControllerEnvironment p_
 
 QMLAudioInterface::~QMLAudioInterface()
 {
+    if (calibrationStarted())
+        restoreCalibrationDevice();
     // Each module quits and joins its worker thread.
     delete m_filterBankModule;
     delete m_calibrationModule;
@@ -242,16 +245,26 @@ void QMLAudioInterface::refresh()
     const QString stored = settings()->inputDeviceId();
     if (stored.isEmpty() && !ids.isEmpty()) {
         settings()->setInputDeviceId(ids.first());
-        setDeviceIndex(m_audioInputModel->indexFromId(ids.first()));
+        selectRow(m_audioInputModel->indexFromId(ids.first()));
     } else {
-        setDeviceIndex(m_audioInputModel->indexFromId(stored));
+        selectRow(m_audioInputModel->indexFromId(stored));
     }
 }
 
 void QMLAudioInterface::setDeviceIndex(int p_deviceIndex)
 {
-    QMLAudioInterfaceSimpleSource::setDeviceIndex(std::max(-1, p_deviceIndex));
+    // Only a row of the list, or none while nothing depends on the microphone: the loss of the
+    // microphone is what the list itself reports.
+    const int count = m_audioInputModel->rowCount();
+    const bool busy = audioMeasuring() || audioRecording() || calibrationStarted();
+    if (p_deviceIndex < -1 || p_deviceIndex >= count || (p_deviceIndex == -1 && busy)) {
+        qWarning() << "Refused microphone row" << p_deviceIndex << "of" << count << (busy ? "while in use" : "");
+        return;
+    }
+    selectRow(p_deviceIndex);
 }
+
+void QMLAudioInterface::selectRow(int p_row) { QMLAudioInterfaceSimpleSource::setDeviceIndex(std::max(-1, p_row)); }
 
 void QMLAudioInterface::onDeviceIndexChanged(int p_index)
 {
@@ -262,6 +275,12 @@ void QMLAudioInterface::onDeviceIndexChanged(int p_index)
             m_audioInputModel->data(m_audioInputModel->index(p_index), QMLAudioInputModel::IdRole).toString());
 
     if (device) {
+        // A calibration belongs to its microphone: another one starts from nothing.
+        if (calibrationStarted() && m_calibrationDevice && m_calibrationDevice != device) {
+            endCalibration(true);
+            if (!audioMeasuring())
+                m_audioInput->stop();
+        }
         const bool capturing = audioMeasuring() || calibrationStarted();
         const bool otherDevice = settings()->inputDeviceId() != device->id();
         settings()->setInputDeviceId(device->id());
@@ -288,6 +307,7 @@ void QMLAudioInterface::onDeviceIndexChanged(int p_index)
     m_filterBankModule->setAudioInput(nullptr);
     if (calibrating) {
         m_audioInput->stop();
+        restoreCalibrationDevice();
         m_calibrationStableTimer.invalidate();
         emit calibrationElapsedTimerChanged();
         emit calibrationStartedChanged();
@@ -296,7 +316,7 @@ void QMLAudioInterface::onDeviceIndexChanged(int p_index)
         settings()->setInputDeviceId(QString());
     } else if (p_index >= count) {
         settings()->setInputDeviceId(QString());
-        setDeviceIndex(count - 1);
+        selectRow(count - 1);
     }
 }
 
@@ -350,6 +370,12 @@ void QMLAudioInterface::setAudioMeasuring(bool p_audioMesauring)
 {
     if (p_audioMesauring == audioMeasuring())
         return;
+    // No record outlives its measurement; leaving the mode may already switch measuring off.
+    if (!p_audioMesauring && audioRecording()) {
+        endRecording();
+        if (!audioMeasuring())
+            return;
+    }
     // Switching off is always possible; only switching on needs a usable, calibrated microphone.
     if (p_audioMesauring) {
         AdvancedAudioDevice *device = selectedDevice();
@@ -386,15 +412,49 @@ void QMLAudioInterface::setAudioRecording(bool p_audioRecording)
 {
     if (p_audioRecording == audioRecording())
         return;
+    // Every record line stands for a measured minute.
+    if (p_audioRecording && !(audioMeasuring() && recordState() == StateMeasurement)) {
+        qWarning() << "Recording refused: no measurement runs";
+        return;
+    }
     DataMusicRecordMgr *records = recordMgr();
     records->m_maxdBA = double(settings()->maxdBA());
     records->m_maxdBC = double(settings()->maxdBC());
     records->setIntegrationTimes(settings()->recordIntegrationTime(), settings()->slowIntegrationTime());
-    if (p_audioRecording)
-        records->start();
-    else
+    if (!p_audioRecording) {
         records->stop();
+    } else if (!records->start()) {
+        // A record without its file is no record: nothing may count or run on behind the user.
+        const QString reason = recordFailureReason();
+        records->stop();
+        qWarning().noquote() << "Recording could not start:" << reason;
+        showMessage(tr("Recording could not start: %1").arg(reason));
+        return;
+    }
     QMLAudioInterfaceSimpleSource::setAudioRecording(p_audioRecording);
+}
+
+QString QMLAudioInterface::recordFailureReason() const
+{
+    const DataMusicRecordMgr *records = recordMgr();
+    const QString name = records->m_eventName;
+    const bool control = std::any_of(name.cbegin(), name.cend(), [](QChar p_c) { return p_c.category() == QChar::Other_Control; });
+    if (control || name.toUtf8().size() > 255)
+        return tr("the event name cannot name a folder (control characters or more than 255 bytes).");
+    if (records->m_recordDir.path().isEmpty() || !records->m_recordDir.isAbsolute())
+        return tr("the records folder in %1 cannot be created.").arg(records->m_dataDir.absolutePath());
+    return tr("the record file in %1 cannot be opened.").arg(records->m_recordDir.absolutePath());
+}
+
+void QMLAudioInterface::endRecording()
+{
+    if (!audioRecording())
+        return;
+    // Outside a mode change the record ends as leaving the mode ends it (a concert with its pictures).
+    if (!m_changingMode && recordMode() != ModeUndefined)
+        setRecordMode(ModeUndefined);
+    if (audioRecording())
+        setAudioRecording(false);
 }
 
 void QMLAudioInterface::setEventName(QString p_eventName)
@@ -428,6 +488,11 @@ QString QMLAudioInterface::selectedRoomName(bool *p_ok) const
 
 void QMLAudioInterface::refreshCorrection()
 {
+    // A correction being made, or the measurement that uses one, is never reloaded away.
+    const State state = m_levelModule->state();
+    if (state != MusicLevelProcessingModule::Undefined && state != MusicLevelProcessingModule::Idle
+        && state != MusicLevelProcessingModule::ReadyForMeasurement)
+        return;
     m_correctionModel->clear();
     m_correctionResultModel->init();
     bool ok = false;
@@ -456,9 +521,15 @@ void QMLAudioInterface::setRecordState(QMLAudioInterfaceSource::RecordState p_re
         qWarning() << "Refused unknown record state" << int(p_recordState);
         return;
     }
-    const RecordState current = recordState();
-    if (p_recordState == current)
+    if (p_recordState == recordState())
         return;
+    // Recording runs in the measurement only.
+    if (p_recordState != StateMeasurement && audioRecording()) {
+        endRecording();
+        if (p_recordState == recordState())
+            return;
+    }
+    const RecordState current = recordState();
     setAudioMeasuring(isMeasuringState(p_recordState));
 
     const auto cancelRunningCorrection = [this, current] {
@@ -536,6 +607,8 @@ void QMLAudioInterface::setRecordState(QMLAudioInterfaceSource::RecordState p_re
     const bool measuring = isMeasuringState(recordState());
     if (audioMeasuring() != measuring)
         setAudioMeasuring(measuring);
+    if (audioRecording() && recordState() != StateMeasurement)
+        endRecording();
 }
 
 void QMLAudioInterface::onFilterBankResult()
@@ -552,8 +625,14 @@ void QMLAudioInterface::captureEveryPage()
     // The series processes events for seconds: a request arriving meanwhile must not start another.
     if (m_capturingPages)
         return;
+    // Without a record folder (no record could start) the pages have nowhere to go.
+    const QDir folder = recordMgr()->m_recordDir;
+    if (folder.path().isEmpty() || !folder.isAbsolute()) {
+        qWarning() << "The pages of the concert are not captured: no record folder";
+        return;
+    }
     m_capturingPages = true;
-    m_environment.takeScreenshot(true, recordMgr()->m_recordDir.absolutePath(), settings()->recordTimerEnabled());
+    m_environment.takeScreenshot(true, folder.absolutePath(), settings()->recordTimerEnabled());
     m_capturingPages = false;
 }
 
@@ -566,6 +645,7 @@ void QMLAudioInterface::setRecordMode(QMLAudioInterfaceSource::RecordMode p_mode
     const RecordMode previous = recordMode();
     if (p_mode == previous)
         return;
+    const QScopedValueRollback<bool> changing(m_changingMode, true);
     if (previous == ModeConcert) {
         m_recordStartTimer.stop();
         m_recordEndTimer.stop();
@@ -735,7 +815,8 @@ void QMLAudioInterface::onCorrectionMeasureAdded(QList<QDateTime> p_dateTimes, Q
 // Calibration
 //
 // The microphone keeps its stored calibration while the calibrator is measured: only a success
-// writes, so that a cancelled calibration loses nothing.
+// writes, so that a cancelled calibration loses nothing. A stored sensitivity that is no usable
+// number is replaced by 0 dBFS for the run and put back unless it succeeds.
 
 bool QMLAudioInterface::calibrationStarted() { return m_calibrationModule && m_calibrationModule->isRunning(); }
 
@@ -745,25 +826,59 @@ bool QMLAudioInterface::startCalibration()
 {
     if (calibrationStarted())
         return true;
-    // The levels of a running measurement or record must not change their sensitivity under them.
-    if (audioMeasuring() || audioRecording())
+    // The levels of a running measurement or record must not change their sensitivity under them,
+    // and a correction being made would be reloaded away by the new binding below.
+    if (audioMeasuring() || audioRecording() || isCorrectionState(recordState()))
         return false;
     if (deviceIndex() < 0 || deviceIndex() >= m_audioInputModel->rowCount())
         return false;
+    AdvancedAudioDevice *device = selectedDevice();
+    if (!device)
+        return false;
+    // A sensitivity that gives no number measures nothing: the run starts from 0 dBFS instead, and
+    // whatever was stored comes back when it does not succeed.
+    m_calibrationDevice = device;
+    m_savedSensitivity = device->sensitivity();
+    m_savedCustomSensitivity = device->isCustomSensitivity();
+    m_sensitivityReplaced = !QMLAudioInputModel::isUsableSensitivity(m_savedSensitivity);
+    if (m_sensitivityReplaced)
+        device->setSensitivity(0.0, m_savedCustomSensitivity);
     emit audioInputModelChanged();
     emit deviceIndexChanged(deviceIndex());
     m_calibrationStableTimer.invalidate();
     m_audioInput->start();
     m_calibrationModule->start();
     emit calibrationStartedChanged();
-    if (!calibrationStarted())
+    if (!calibrationStarted()) {
         m_audioInput->stop();
+        restoreCalibrationDevice();
+    }
     return calibrationStarted();
+}
+
+void QMLAudioInterface::restoreCalibrationDevice()
+{
+    if (m_calibrationDevice && m_sensitivityReplaced)
+        m_calibrationDevice->setSensitivity(m_savedSensitivity, m_savedCustomSensitivity);
+    m_calibrationDevice.clear();
+    m_sensitivityReplaced = false;
+}
+
+void QMLAudioInterface::endCalibration(bool p_restore)
+{
+    if (p_restore)
+        restoreCalibrationDevice();
+    m_calibrationModule->stop();
+    m_calibrationStableTimer.invalidate();
+    emit calibrationElapsedTimerChanged();
+    emit calibrationStartedChanged();
 }
 
 void QMLAudioInterface::cancelCalibration()
 {
     const bool running = calibrationStarted();
+    if (running)
+        restoreCalibrationDevice();
     emit audioInputModelChanged();
     emit deviceIndexChanged(deviceIndex());
     // The capture belongs to a measurement when one runs.
@@ -791,7 +906,14 @@ void QMLAudioInterface::onCalibrationProcessingResultsReady(ProcessingResults p_
         m_calibrationStableTimer.invalidate();
     } else if (!m_calibrationStableTimer.isValid()) {
         startStopwatch(m_calibrationStableTimer);
+    } else if (elapsedMs(m_calibrationStableTimer) > kCalibrationStableMs
+               && !QMLAudioInputModel::isUsableSensitivity(m_newSensitivity)) {
+        // The calibrator reads as no microphone can: keep measuring, change nothing.
+        qWarning() << "Calibration gives an unusable sensitivity" << m_newSensitivity;
+        m_calibrationStableTimer.invalidate();
     } else if (elapsedMs(m_calibrationStableTimer) > kCalibrationStableMs) {
+        m_calibrationDevice.clear();
+        m_sensitivityReplaced = false;
         const QModelIndex row = m_audioInputModel->index(deviceIndex());
         m_audioInputModel->setData(row, true, QMLAudioInputModel::CalibratedRole);
         m_audioInputModel->setData(row, m_newSensitivity, QMLAudioInputModel::SensitivityRole);

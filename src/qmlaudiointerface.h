@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTime>
 #include <QTimer>
@@ -129,6 +130,11 @@ private:
     void showMessage(const QString &p_text);
 
     void onDeviceIndexChanged(int p_index);
+    void selectRow(int p_row);
+    QString recordFailureReason() const;
+    void endRecording();
+    void restoreCalibrationDevice();
+    void endCalibration(bool p_restore);
     void stopAfterDeviceLoss();
     void resetDisplayedValues();
     void updateElapsedTime();
@@ -165,4 +171,10 @@ private:
     QTimer m_recordEndTimer;
     QTimer m_elapsedRefreshTimer;
     bool m_capturingPages = false;
+    bool m_changingMode = false;
+    // The microphone being calibrated and what it held when the calibration started.
+    QPointer<AdvancedAudioDevice> m_calibrationDevice;
+    double m_savedSensitivity = 0.0;
+    bool m_savedCustomSensitivity = false;
+    bool m_sensitivityReplaced = false;
 };

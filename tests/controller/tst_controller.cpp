@@ -2,6 +2,7 @@
 // list, measuring and recording, record state and modes, levels, calibration and elapsed time.
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -106,6 +107,11 @@ private slots:
     void unplugDuringCorrection_data();
     void unplugDuringCorrection();
     void recordingTakesCurrentMaxima();
+    void recordThatCannotStart_data();
+    void recordThatCannotStart();
+    void recordingOnlyWhileMeasuring_data();
+    void recordingOnlyWhileMeasuring();
+    void deviceIndexOutsideTheListRefused();
     void eventNameTable_data();
     void eventNameTable();
     void eventNameFrozenWhileRecording();
@@ -147,6 +153,13 @@ private slots:
     void calibrationBreakRestartsCount();
     void cancelRestoresPreviousCalibration();
     void calibrationRefusedWhileMeasuringOrWithoutDevice();
+    void calibrationFromUnusableSensitivity_data();
+    void calibrationFromUnusableSensitivity();
+    void sensitivityWritesChecked_data();
+    void sensitivityWritesChecked();
+    void microphoneChangeCancelsCalibration();
+    void correctionInProgressKept_data();
+    void correctionInProgressKept();
 
     void elapsedTimeTable();
     void msToTime_data();
@@ -269,11 +282,12 @@ void TestQMLAudioInterface::deviceIndexTable_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("idKept");
 
+    // Outside the list a request is refused: the first microphone, selected at start, stays.
     QTest::newRow("row 1 of 3") << 3 << 1 << 1 << true;
-    QTest::newRow("beyond the end selects the last") << 3 << 3 << 2 << true;
-    QTest::newRow("far beyond the end") << 3 << 40 << 2 << true;
+    QTest::newRow("the row count") << 3 << 3 << 0 << true;
+    QTest::newRow("far beyond the end") << 3 << 40 << 0 << true;
     QTest::newRow("none") << 3 << -1 << -1 << false;
-    QTest::newRow("below -1 counts as -1") << 3 << -5 << -1 << false;
+    QTest::newRow("below -1") << 3 << -5 << 0 << true;
     QTest::newRow("empty model") << 0 << 0 << -1 << false;
 }
 
@@ -423,6 +437,7 @@ void TestQMLAudioInterface::unplugDuringCorrection()
 void TestQMLAudioInterface::recordingTakesCurrentMaxima()
 {
     QMLAudioInterface *c = makeWithMicrophone();
+    driveTo(RS::StateMeasurement);
     settings()->setMaxdBA(100);
     settings()->setMaxdBC(110);
     c->setAudioRecording(true);
@@ -434,6 +449,111 @@ void TestQMLAudioInterface::recordingTakesCurrentMaxima()
     QCOMPARE(records()->m_maxdBA, 100.0);
     c->setAudioRecording(false);
     QVERIFY(!records()->m_startDateTime.isValid());
+}
+
+void TestQMLAudioInterface::recordThatCannotStart_data()
+{
+    QTest::addColumn<QString>("eventName");
+    QTest::addColumn<bool>("folderBlocked");
+    QTest::newRow("over 255 bytes") << QString(200, QChar(0xe9)) << false;
+    QTest::newRow("folder cannot be made") << QStringLiteral("Gala") << true;
+}
+
+// A record without a file is no record: nothing runs, nothing counts, the user is told why, and
+// the end of the concert puts no pictures into the working folder.
+void TestQMLAudioInterface::recordThatCannotStart()
+{
+    QFETCH(QString, eventName);
+    QFETCH(bool, folderBlocked);
+    QMLAudioInterface *c = makeWithMicrophone();
+    driveTo(RS::StateReadyForMeasurement);
+    c->setEventName(eventName);
+    QCOMPARE(c->eventName(), eventName);
+    QTemporaryDir scratch;
+    if (folderBlocked) {
+        QFile blocker(scratch.filePath(QStringLiteral("data")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        records()->m_dataDir = QDir(blocker.fileName());
+    }
+    QSignalSpy recording(c, &QMLAudioInterface::audioRecordingChanged);
+    m_messages->clear();
+    c->setRecordMode(RM::ModeConcert);
+    records()->m_dataDir = dataDir();
+
+    QVERIFY(c->audioMeasuring());
+    QVERIFY(!c->audioRecording());
+    QVERIFY(recording.isEmpty());
+    QVERIFY(!records()->m_startDateTime.isValid());
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().at(0).startsWith(QStringLiteral("Recording could not start: ")), qPrintable(messages().at(0)));
+    feed(2);
+    QCOMPARE(c->lAeqOverrunCount(), 0);
+
+    c->setRecordMode(RM::ModeUndefined);
+    for (const QString &series : std::as_const(m_system.screenshots)) {
+        const QString folder = series.section(QLatin1Char('|'), 1, 1);
+        QVERIFY2(!folder.isEmpty() && QDir(folder) != QDir::current(), qPrintable(series));
+    }
+}
+
+void TestQMLAudioInterface::recordingOnlyWhileMeasuring_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("record state ready") << "ready";
+    QTest::newRow("measuring off") << "measuring";
+    QTest::newRow("room phase") << "room";
+}
+
+// Recording lives inside measuring: whatever ends measuring ends the record as leaving the mode
+// does, and recording cannot start without it.
+void TestQMLAudioInterface::recordingOnlyWhileMeasuring()
+{
+    QFETCH(QString, how);
+    QMLAudioInterface *c = makeWithMicrophone();
+    QVERIFY(!c->audioMeasuring());
+    c->setAudioRecording(true);
+    QVERIFY(!c->audioRecording());
+    QVERIFY(!records()->m_startDateTime.isValid());
+
+    enterMeasurementMode(RM::ModeConcert);
+    QVERIFY(c->audioRecording());
+    if (how == QLatin1String("ready"))
+        c->setRecordState(RS::StateReadyForMeasurement);
+    else if (how == QLatin1String("measuring"))
+        c->setAudioMeasuring(false);
+    else
+        c->setRecordState(RS::StateRoomCorrection);
+    QVERIFY(!c->audioRecording());
+    QVERIFY(!records()->m_startDateTime.isValid());
+    QCOMPARE(c->recordMode(), RM::ModeUndefined);
+    QCOMPARE(m_system.screenshots.size(), 1); // the concert ended as it always ends
+    if (how != QLatin1String("room"))
+        QVERIFY(!c->audioMeasuring());
+
+    // Nothing more is written with the old results.
+    c->setAudioRecording(true);
+    QVERIFY(!c->audioRecording());
+}
+
+void TestQMLAudioInterface::deviceIndexOutsideTheListRefused()
+{
+    m_system.plug(m_micId, QStringLiteral("UMM-6 A"));
+    m_system.plug(m_micId + QStringLiteral("b"), QStringLiteral("UMM-6 B"));
+    QMLAudioInterface *c = make();
+    markCalibrated(device(m_micId));
+    enterMeasurementMode(RM::ModeConcert);
+    QVERIFY(c->audioRecording());
+    m_messages->clear();
+    for (int index : {2, 40, -2}) {
+        c->setDeviceIndex(index);
+        QCOMPARE(c->deviceIndex(), 0);
+    }
+    QVERIFY(c->audioMeasuring());
+    QVERIFY(c->audioRecording());
+    QCOMPARE(c->recordMode(), RM::ModeConcert);
+    QVERIFY(m_system.screenshots.isEmpty());
+    QVERIFY(messages().isEmpty());
+    QCOMPARE(settings()->inputDeviceId(), m_micId);
 }
 
 void TestQMLAudioInterface::eventNameTable_data()
@@ -466,8 +586,10 @@ void TestQMLAudioInterface::eventNameTable()
 void TestQMLAudioInterface::eventNameFrozenWhileRecording()
 {
     QMLAudioInterface *c = makeWithMicrophone();
+    driveTo(RS::StateMeasurement);
     c->setEventName(QStringLiteral("Gala"));
     c->setAudioRecording(true);
+    QVERIFY(c->audioRecording());
     c->setEventName(QStringLiteral("Other"));
     QCOMPARE(c->eventName(), QStringLiteral("Gala"));
     QCOMPARE(records()->m_eventName, QStringLiteral("Gala"));
@@ -497,7 +619,7 @@ void TestQMLAudioInterface::rangeOfSelectedMicrophone()
 void TestQMLAudioInterface::refreshCorrectionWithoutRoom()
 {
     QMLAudioInterface *c = makeWithMicrophone();
-    driveTo(RS::StateRoomCorrectionDone);
+    driveTo(RS::StateReadyForMeasurement);
     QVERIFY(c->correctionModel()->rowCount() > 0);
     m_messages->clear();
     const int room = settings()->roomIndex();
@@ -1059,9 +1181,9 @@ void TestQMLAudioInterface::calibrationRounding_data()
 {
     QTest::addColumn<double>("dBA");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("93.5 rounds to 94") << 99.5 << true;
-    QTest::newRow("94.49") << 100.49 << true;
-    QTest::newRow("94.5 rounds to 95") << 100.5 << false;
+    QTest::newRow("93.5 rounds to 94") << 59.5 << true;
+    QTest::newRow("94.49") << 60.49 << true;
+    QTest::newRow("94.5 rounds to 95") << 60.5 << false;
     QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false;
 }
 
@@ -1073,11 +1195,11 @@ void TestQMLAudioInterface::calibrationRounding()
     device(m_micId)->setSensitivity(0, false);
     QVERIFY(c->startCalibration());
     for (int s = 0; s <= 11; ++s) {
-        c->onCalibrationProcessingResultsReady(calibratorSecond(100, dBA));
+        c->onCalibrationProcessingResultsReady(calibratorSecond(60, dBA));
         m_system.advance(1000);
     }
     QCOMPARE(!c->calibrationStarted(), accepted);
-    QCOMPARE(device(m_micId)->sensitivity(), accepted ? 6.0 : 0.0);
+    QCOMPARE(device(m_micId)->sensitivity(), accepted ? -34.0 : 0.0);
 }
 
 void TestQMLAudioInterface::calibrationBreakRestartsCount()
@@ -1153,6 +1275,139 @@ void TestQMLAudioInterface::calibrationRefusedWhileMeasuringOrWithoutDevice()
     QVERIFY(!c->audioMeasuring());
     QCOMPARE(messages().last(), QStringLiteral("Device not calibrated : Ensure that the device is calibrated."));
     c->cancelCalibration();
+}
+
+void TestQMLAudioInterface::calibrationFromUnusableSensitivity_data()
+{
+    QTest::addColumn<double>("stored");
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("+inf") << std::numeric_limits<double>::infinity();
+    QTest::newRow("-inf") << -std::numeric_limits<double>::infinity();
+    QTest::newRow("far out") << 1e300;
+}
+
+// Whatever was stored, a calibration measures from a usable sensitivity, and a cancel puts back
+// exactly what was there.
+void TestQMLAudioInterface::calibrationFromUnusableSensitivity()
+{
+    QFETCH(double, stored);
+    const auto same = [](double p_a, double p_b) { return (std::isnan(p_a) && std::isnan(p_b)) || p_a == p_b; };
+    QMLAudioInterface *c = makeWithMicrophone();
+    AdvancedAudioDevice *mic = device(m_micId);
+    mic->setSensitivity(stored, false);
+    const QDateTime date = mic->calibrationDateTime();
+
+    QVERIFY(c->startCalibration());
+    QVERIFY(std::isfinite(mic->sensitivity()));
+    for (int s = 0; s < 5; ++s) {
+        c->onCalibrationProcessingResultsReady(calibratorSecond(60, 60));
+        m_system.advance(1000);
+    }
+    QVERIFY(c->calibrationElapsedTimer() > 0);
+    c->cancelCalibration();
+    QVERIFY2(same(mic->sensitivity(), stored), qPrintable(QString::number(mic->sensitivity())));
+    QVERIFY(!mic->isCustomSensitivity());
+    QVERIFY(mic->calibrated());
+    QCOMPARE(mic->calibrationDateTime(), date);
+
+    // A calibration carried through repairs the microphone.
+    QVERIFY(c->startCalibration());
+    for (int s = 0; s <= 11 && c->calibrationStarted(); ++s) {
+        c->onCalibrationProcessingResultsReady(calibratorSecond(60, 60));
+        m_system.advance(1000);
+    }
+    QVERIFY(!c->calibrationStarted());
+    QCOMPARE(mic->sensitivity(), -34.0);
+    QVERIFY(messages().contains(QStringLiteral("Calibration OK")));
+}
+
+void TestQMLAudioInterface::sensitivityWritesChecked_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("-35") << -35.0 << true;
+    QTest::newRow("-140") << -140.0 << true;
+    QTest::newRow("0") << 0.0 << true;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << false;
+    QTest::newRow("+inf") << std::numeric_limits<double>::infinity() << false;
+    QTest::newRow("above 0") << 0.5 << false;
+    QTest::newRow("below -140") << -140.5 << false;
+}
+
+void TestQMLAudioInterface::sensitivityWritesChecked()
+{
+    QFETCH(double, value);
+    QFETCH(bool, accepted);
+    QMLAudioInterface *c = makeWithMicrophone();
+    QMLAudioInputModel *model = c->audioInputModel();
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    QCOMPARE(model->set(0, value, QMLAudioInputModel::SensitivityRole), accepted);
+    QCOMPARE(device(m_micId)->sensitivity(), accepted ? value : -30.0);
+    QCOMPARE(changed.count(), accepted ? 1 : 0);
+}
+
+void TestQMLAudioInterface::microphoneChangeCancelsCalibration()
+{
+    const QString other = m_micId + QStringLiteral("b");
+    m_system.plug(m_micId, QStringLiteral("UMM-6 A"));
+    m_system.plug(other, QStringLiteral("UMM-6 B"));
+    QMLAudioInterface *c = make();
+    markCalibrated(device(m_micId), -30);
+    markCalibrated(device(other), -25);
+    QVERIFY(c->startCalibration());
+    for (int s = 0; s < 9; ++s) {
+        c->onCalibrationProcessingResultsReady(calibratorSecond(100, 100));
+        m_system.advance(1000);
+    }
+    c->setDeviceIndex(1);
+    QCOMPARE(settings()->inputDeviceId(), other);
+    QVERIFY(!c->calibrationStarted());
+    QCOMPARE(c->calibrationElapsedTimer(), 0);
+    QCOMPARE(device(m_micId)->sensitivity(), -30.0);
+    QVERIFY(device(m_micId)->calibrated());
+    // Readings of the second microphone alone never finish a calibration in one second.
+    m_system.advance(1000);
+    c->onCalibrationProcessingResultsReady(calibratorSecond(100, 100));
+    m_system.advance(1000);
+    c->onCalibrationProcessingResultsReady(calibratorSecond(100, 100));
+    QCOMPARE(device(other)->sensitivity(), -25.0);
+    QVERIFY(!messages().contains(QStringLiteral("Calibration OK")));
+}
+
+void TestQMLAudioInterface::correctionInProgressKept_data()
+{
+    QTest::addColumn<RS>("phase");
+    QTest::newRow("paused") << RS::StateRoomCorrectionPaused;
+    QTest::newRow("done") << RS::StateRoomCorrectionDone;
+    QTest::newRow("validated") << RS::StateRoomCorrectionValidated;
+    QTest::newRow("console done") << RS::StateConsoleCorrectionDone;
+    QTest::newRow("measurement") << RS::StateMeasurement;
+}
+
+// Neither a calibration nor a room change throws away the correction being made.
+void TestQMLAudioInterface::correctionInProgressKept()
+{
+    QFETCH(RS, phase);
+    QMLAudioInterface *c = makeWithMicrophone();
+    driveTo(phase);
+    const int rows = c->correctionModel()->rowCount();
+    QVERIFY(rows > 0);
+    const QString roomRow = c->correctionResultModel()->data(c->correctionResultModel()->index(1, 0)).toString();
+    m_messages->clear();
+
+    if (phase != RS::StateMeasurement) {
+        QVERIFY(!c->startCalibration());
+        QVERIFY(!c->calibrationStarted());
+        c->cancelCalibration();
+    }
+    const int room = settings()->roomIndex();
+    settings()->addRoom(QStringLiteral("Bar %1").arg(m_micId));
+    settings()->setRoomIndex(room);
+
+    QCOMPARE(c->recordState(), phase);
+    QCOMPARE(c->correctionModel()->rowCount(), rows);
+    QCOMPARE(c->correctionResultModel()->data(c->correctionResultModel()->index(1, 0)).toString(), roomRow);
+    QVERIFY2(messages().isEmpty(), qPrintable(messages().join(QLatin1Char('\n'))));
 }
 
 // --- Elapsed time --------------------------------------------------------------------------------------
