@@ -77,11 +77,32 @@ QMLRoomModel::QMLRoomModel(const QStringList &p_rooms) : QStringListModel(p_room
 {
 }
 
-bool QMLRoomModel::addRoom(const QString &p_roomName)
+bool QMLRoomModel::isTaken(const QString &p_roomName, int p_exceptRow) const
 {
     QStringList rooms = stringList();
-    if (rooms.contains(p_roomName) || rooms.contains(removeDiacritic(p_roomName)))
+    if (p_exceptRow >= 0 && p_exceptRow < rooms.size())
+        rooms.removeAt(p_exceptRow);
+    return rooms.contains(p_roomName) || rooms.contains(removeDiacritic(p_roomName));
+}
+
+bool QMLRoomModel::setData(const QModelIndex &p_index, const QVariant &p_value, int p_role)
+{
+    if (p_role != Qt::DisplayRole && p_role != Qt::EditRole)
         return false;
+    const QString name = p_value.toString().trimmed();
+    if (name.isEmpty() || isTaken(name, p_index.row())) {
+        qWarning().noquote() << "Refused room name" << p_value.toString()
+                             << (name.isEmpty() ? ": empty" : ": already in the list");
+        return false;
+    }
+    return QStringListModel::setData(p_index, name, p_role);
+}
+
+bool QMLRoomModel::addRoom(const QString &p_roomName)
+{
+    if (isTaken(p_roomName))
+        return false;
+    QStringList rooms = stringList();
     rooms.append(p_roomName);
     setStringList(rooms);
     return true;
@@ -246,6 +267,24 @@ void ApplicationSettings::initSettings(bool p_reset)
     }
 }
 
+namespace {
+constexpr int kMaxIntegrationTime = 86400; // a day, in seconds
+constexpr int kMaxTriggerValue = 140;      // dBA
+} // namespace
+
+// Values from QML and from replicas alike; what the file holds is loaded as it is.
+bool ApplicationSettings::accepts(const char *p_name, int p_value, int p_min, int p_max) const
+{
+    if (m_loading || (p_value >= p_min && p_value <= p_max))
+        return true;
+    qWarning().noquote() << QStringLiteral("Setting %1 refused : %2 lies outside %3 to %4")
+                                .arg(QLatin1String(p_name))
+                                .arg(p_value)
+                                .arg(p_min)
+                                .arg(p_max);
+    return false;
+}
+
 template <typename T>
 bool ApplicationSettings::storeChanged(const T &p_current, const T &p_value, const QString &p_key)
 {
@@ -269,13 +308,15 @@ void ApplicationSettings::setRoomIndex(int p_value)
 
 void ApplicationSettings::setRecordIntegrationTime(int p_value)
 {
-    if (storeChanged(recordIntegrationTime(), p_value, keyRecordIntegrationTime))
+    if (accepts("recordIntegrationTime", p_value, 1, kMaxIntegrationTime)
+        && storeChanged(recordIntegrationTime(), p_value, keyRecordIntegrationTime))
         ApplicationSettingsSimpleSource::setRecordIntegrationTime(p_value);
 }
 
 void ApplicationSettings::setSlowIntegrationTime(int p_value)
 {
-    if (storeChanged(slowIntegrationTime(), p_value, keySlowIntegrationTime))
+    if (accepts("slowIntegrationTime", p_value, 1, kMaxIntegrationTime)
+        && storeChanged(slowIntegrationTime(), p_value, keySlowIntegrationTime))
         ApplicationSettingsSimpleSource::setSlowIntegrationTime(p_value);
 }
 
@@ -299,7 +340,8 @@ void ApplicationSettings::applyAudienceMaxima(bool p_adult)
     const auto apply = [&](const QString &p_key, int p_regulatory, int p_current,
                            void (ApplicationSettings::*p_setter)(int)) {
         const int stored = settings->contains(p_key) ? settings->value(p_key).toInt() : p_regulatory;
-        const int limit = std::min(stored, p_regulatory);
+        // A stored limit that is no level at all gives way to the regulatory one.
+        const int limit = stored >= 1 ? std::min(stored, p_regulatory) : p_regulatory;
         if (limit != p_current)
             (this->*p_setter)(limit);
         else if (stored != limit)
@@ -323,13 +365,14 @@ void ApplicationSettings::setRecordTimerEnabled(bool p_value)
 
 void ApplicationSettings::setMaxdBA(int p_value)
 {
-    if (storeChanged(maxdBA(), p_value, maxdBAKey(adultModeEnabled())))
+    // Never above what the law allows for the audience: higher, no overrun would be counted.
+    if (accepts("maxdBA", p_value, 1, regMaxdBA()) && storeChanged(maxdBA(), p_value, maxdBAKey(adultModeEnabled())))
         ApplicationSettingsSimpleSource::setMaxdBA(p_value);
 }
 
 void ApplicationSettings::setMaxdBC(int p_value)
 {
-    if (storeChanged(maxdBC(), p_value, maxdBCKey(adultModeEnabled())))
+    if (accepts("maxdBC", p_value, 1, regMaxdBC()) && storeChanged(maxdBC(), p_value, maxdBCKey(adultModeEnabled())))
         ApplicationSettingsSimpleSource::setMaxdBC(p_value);
 }
 
@@ -347,22 +390,31 @@ void ApplicationSettings::setRecordTimerEndTime(QString p_value)
 
 void ApplicationSettings::setContinuousModeTriggerValue(int p_value)
 {
-    if (storeChanged(continuousModeTriggerValue(), p_value, keyTriggerValue))
+    if (accepts("continuousModeTriggerValue", p_value, 1, kMaxTriggerValue) && storeChanged(continuousModeTriggerValue(), p_value, keyTriggerValue))
         ApplicationSettingsSimpleSource::setContinuousModeTriggerValue(p_value);
 }
 
 void ApplicationSettings::setContinuousModeTriggerTime(int p_value)
 {
-    if (storeChanged(continuousModeTriggerTime(), p_value, keyTriggerTime))
+    if (accepts("continuousModeTriggerTime", p_value, 1, kMaxIntegrationTime) && storeChanged(continuousModeTriggerTime(), p_value, keyTriggerTime))
         ApplicationSettingsSimpleSource::setContinuousModeTriggerTime(p_value);
+}
+
+void ApplicationSettings::setFastIntegrationTime(int p_value)
+{
+    if (accepts("fastIntegrationTime", p_value, 1, kMaxIntegrationTime))
+        ApplicationSettingsSimpleSource::setFastIntegrationTime(p_value);
 }
 
 void ApplicationSettings::setFastIntegrationTime(double p_value)
 {
     if (p_value == double(fastIntegrationTime()))
         return;
-    // A whole number of seconds is what the engine counts; refuse what has no such value.
-    if (!std::isfinite(p_value) || p_value < 0.0 || p_value > double(std::numeric_limits<int>::max())) {
+    // A whole number of seconds is what the engine counts; refuse what has no such value. The file
+    // is loaded as it is.
+    const double lowest = m_loading ? 0.0 : 1.0;
+    const double highest = m_loading ? double(std::numeric_limits<int>::max()) : double(kMaxIntegrationTime);
+    if (!std::isfinite(p_value) || p_value < lowest || p_value > highest) {
         qWarning() << "Fast integration time refused :" << p_value;
         return;
     }

@@ -21,6 +21,10 @@ public:
     bool addRoom(const QString &p_roomName);
     bool removeRoom(int p_index);
     void clearRooms();
+    // A new name for a row (QML or a replica): trimmed, not empty, not another row's name.
+    bool setData(const QModelIndex &p_index, const QVariant &p_value, int p_role = Qt::EditRole) override;
+    // Whether a row other than p_exceptRow holds the name or its form without diacritics.
+    bool isTaken(const QString &p_roomName, int p_exceptRow = -1) const;
 
     // Replaces accented Latin letters by their base letters ("Æ" by "AE", "ß" by "s", ...).
     static QString removeDiacritic(const QString &p_text);
@@ -80,9 +84,6 @@ public:
     Q_INVOKABLE void addRoom(const QString &p_roomName);
     Q_INVOKABLE void removeRoom(int p_index);
 
-    // The source's integer setter stays reachable beside the floating-point one below.
-    using ApplicationSettingsSimpleSource::setFastIntegrationTime;
-
 signals:
     void regMaxdBCChanged(int p_value);
     void regMaxdBAChanged(int p_value);
@@ -117,6 +118,8 @@ public slots:
     void setContinuousModeTriggerValue(int p_value) override;
     void setContinuousModeTriggerTime(int p_value) override;
 
+    // What a replica's push reaches: checked, kept in memory only.
+    void setFastIntegrationTime(int p_value) override;
     void setFastIntegrationTime(double p_value);
 
     int regMaxdBC() const;
@@ -156,6 +159,7 @@ public slots:
     void setRoomFilterModel(QMLRoomFilterModel *p_value);
 
 private:
+    bool accepts(const char *p_name, int p_value, int p_min, int p_max) const;
     template <typename T> bool storeChanged(const T &p_current, const T &p_value, const QString &p_key);
     bool storedBool(const QString &p_key) const;
     void writeFlag(const QString &p_key, bool p_value, void (ApplicationSettings::*p_signal)(bool));
