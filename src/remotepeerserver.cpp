@@ -76,8 +76,7 @@ QList<RemotePeerServer::Subnet> RemotePeerServer::parsePeers(const QStringList &
 
 QList<RemotePeerServer::Subnet> RemotePeerServer::defaultPeers()
 {
-    QList<Subnet> subnets{{QHostAddress(QStringLiteral("127.0.0.0")), 8},
-                          {QHostAddress(QHostAddress::LocalHostIPv6), 128}};
+    QList<Subnet> interfaceSubnets;
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &interface : interfaces) {
         if (!interface.flags().testFlag(QNetworkInterface::IsUp))
@@ -91,11 +90,34 @@ QList<RemotePeerServer::Subnet> RemotePeerServer::defaultPeers()
             ip.setScopeId(QString());
             const Subnet subnet = QHostAddress::parseSubnet(
                 QStringLiteral("%1/%2").arg(ip.toString()).arg(entry.prefixLength()));
-            if (subnet.first.isNull())
-                continue;
-            if (!subnets.contains(subnet))
-                subnets.append(subnet);
+            if (!subnet.first.isNull())
+                interfaceSubnets.append(subnet);
         }
+    }
+    return defaultPeersOf(interfaceSubnets);
+}
+
+QList<RemotePeerServer::Subnet> RemotePeerServer::defaultPeersOf(const QList<Subnet> &p_interfaceSubnets)
+{
+    QList<Subnet> subnets{{QHostAddress(QStringLiteral("127.0.0.0")), 8},
+                          {QHostAddress(QHostAddress::LocalHostIPv6), 128}};
+    for (const Subnet &subnet : p_interfaceSubnets) {
+        const QHostAddress &address = subnet.first;
+        if (address.isLoopback() || subnets.contains(subnet))
+            continue;
+        // Only a network of this machine's own, private and small enough to be a venue's.
+        const bool v4 = address.protocol() == QAbstractSocket::IPv4Protocol;
+        const bool local = v4 ? (address.isPrivateUse() || address.isLinkLocal())
+                              : (address.isUniqueLocalUnicast() || address.isLinkLocal());
+        if (!local || subnet.second < (v4 ? 16 : 48)) {
+            qWarning().noquote() << QStringLiteral("Remote mode : network %1/%2 left out of the default peers: %3")
+                                        .arg(address.toString())
+                                        .arg(subnet.second)
+                                        .arg(local ? QStringLiteral("wider than /%1").arg(v4 ? 16 : 48)
+                                                   : QStringLiteral("not a private network"));
+            continue;
+        }
+        subnets.append(subnet);
     }
     return subnets;
 }

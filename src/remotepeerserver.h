@@ -27,8 +27,10 @@ public:
     // "192.168.1.0/24", "10.0.0.7" or "::1"; entries that are no address are left out and listed
     // in p_invalid.
     static QList<Subnet> parsePeers(const QStringList &p_entries, QStringList *p_invalid = nullptr);
-    // The loopback networks and the networks of the machine's own interfaces.
+    // The loopback networks and the private networks of the machine's own interfaces (below).
     static QList<Subnet> defaultPeers();
+    // The loopback networks and those of the given interface networks that may be default peers.
+    static QList<Subnet> defaultPeersOf(const QList<Subnet> &p_interfaceSubnets);
 
 signals:
     // The socket is a child of this server and is deleted once disconnected.

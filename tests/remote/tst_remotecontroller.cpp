@@ -1,7 +1,7 @@
 // Remote mode with the real controller measuring the virtual "UMM" microphone: a replica sees the
-// live levels change every second, pushed record states and modes take effect.
+// live levels follow the signal, pushed record states and modes take effect, pushed values out of
+// range change nothing.
 
-#include <QElapsedTimer>
 #include <QRemoteObjectNode>
 #include <QSettings>
 #include <QSignalSpy>
@@ -14,6 +14,7 @@
 #include "../controller/controllerfixture.h"
 #include "basesettings.h"
 #include "qmlinterface.h"
+#include "rep_applicationsettings_replica.h"
 #include "rep_qmlaudiointerface_replica.h"
 #include "ummsignal.h"
 
@@ -68,33 +69,65 @@ void TestRemoteController::replicaFollowsAMeasurement()
     std::unique_ptr<QMLAudioInterfaceReplica> replica(node.acquire<QMLAudioInterfaceReplica>());
     QVERIFY(replica->waitForSource(5000));
 
+    std::unique_ptr<ApplicationSettingsReplica> settingsReplica(node.acquire<ApplicationSettingsReplica>());
+    QVERIFY(settingsReplica->waitForSource(5000));
+    // Requests are handled in their order: once a later one has arrived, the earlier one was handled.
+    int barriers = 0;
+    const auto handled = [&] {
+        QSignalSpy barrier(settings, &ApplicationSettings::establishmentChanged);
+        settingsReplica->pushEstablishment(QStringLiteral("Le Club %1").arg(++barriers));
+        return barrier.wait(5000);
+    };
+
+    // Nothing records without a measurement behind it.
+    replica->pushAudioRecording(true);
+    QVERIFY(handled());
+    QVERIFY(!controller.audioRecording());
+
     // A short correction (a measurement needs one), then a measurement asked for by the replica.
     QVERIFY(UmmSignal::sine(1000, -20));
-    QTest::qWait(1500);
     QVERIFY(runShortCorrection(controller, clockOffset, 3, 3500, [&] {
         replica->pushRecordState(QMLAudioInterfaceReplica::StateRoomCorrection);
     }));
-    replica->pushRecordMode(ReplicaMode::ModeRehearsals);
-    QTRY_COMPARE_WITH_TIMEOUT(controller.recordMode(), RM::ModeRehearsals, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(replica->recordMode(), ReplicaMode::ModeRehearsals, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(controller.audioMeasuring(), 5000);
+    replica->pushRecordMode(ReplicaMode::ModeConcert);
+    QTRY_COMPARE_WITH_TIMEOUT(controller.recordMode(), RM::ModeConcert, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(replica->recordMode(), ReplicaMode::ModeConcert, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.audioMeasuring() && controller.audioRecording(), 5000);
 
-    // The live level reaches the replica once a second, at the value the controller shows.
-    QSignalSpy levels(replica.get(), &QMLAudioInterfaceReplica::rawLAeqChanged);
-    QTRY_VERIFY_WITH_TIMEOUT(levels.count() >= 4, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(replica->rawLAeq(), controller.rawLAeq(), 3000);
-    QVERIFY(std::isfinite(replica->rawLAeq()));
+    // The live level reaches the replica at the value the controller shows, and follows the signal:
+    // 10 dB less at the microphone reads about 10 dB less at the replica.
+    QTRY_VERIFY_WITH_TIMEOUT(replica->rawLAeq() > 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(replica->rawLAeq() - controller.rawLAeq()) < 1e-9
+                                 && std::abs(controller.rawLAeq() - controller.fastLAeq()) < 0.5,
+                             15000);
+    const double loud = replica->rawLAeq();
+    QVERIFY(std::isfinite(loud));
+    QVERIFY(UmmSignal::sine(1000, -30));
+    QTRY_VERIFY2_WITH_TIMEOUT(std::abs(replica->rawLAeq() - (loud - 10.0)) < 1.0,
+                              qPrintable(QStringLiteral("%1 after %2").arg(replica->rawLAeq()).arg(loud)), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(replica->rawLAeq(), controller.rawLAeq(), 5000);
 
-    levels.clear();
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(levels.wait(5000));
-    QVERIFY(levels.wait(5000));
-    QVERIFY(levels.wait(5000));
-    QVERIFY2(clock.elapsed() >= 1500, "levels arrive once a second, not faster");
+    // Values out of range change nothing: the concert goes on with its limits.
+    const int maxdBA = settings->maxdBA();
+    const int fast = settings->fastIntegrationTime();
+    settingsReplica->pushMaxdBA(200);
+    settingsReplica->pushFastIntegrationTime(-3);
+    replica->pushDeviceIndex(5);
+    QVERIFY(handled());
+    QCOMPARE(settings->maxdBA(), maxdBA);
+    QCOMPARE(settings->fastIntegrationTime(), fast);
+    QCOMPARE(controller.deviceIndex(), 0);
+    QVERIFY(controller.audioMeasuring());
+    QVERIFY(controller.audioRecording());
+    QCOMPARE(controller.recordMode(), RM::ModeConcert);
 
-    replica->pushRecordMode(ReplicaMode::ModeUndefined);
+    // Measuring switched off from the replica ends the record with it.
+    replica->pushAudioMeasuring(false);
     QTRY_VERIFY_WITH_TIMEOUT(!controller.audioMeasuring(), 5000);
+    QVERIFY(!controller.audioRecording());
+    QCOMPARE(controller.recordMode(), RM::ModeUndefined);
+    QTRY_VERIFY_WITH_TIMEOUT(!replica->audioRecording(), 5000);
+
 }
 
 QTEST_MAIN(TestRemoteController)

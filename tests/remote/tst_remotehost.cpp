@@ -13,12 +13,16 @@
 
 #include <QAbstractItemModelReplica>
 #include <QCoreApplication>
+#include <QProcess>
 #include <QRemoteObjectNode>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
+#include <QRegularExpression>
+
+#include <limits>
 #include <memory>
 
 namespace {
@@ -101,11 +105,20 @@ private slots:
     void offThenOnFollowsTheStoredPort();
     void portChangeWhileOnKeepsThePort();
     void pushedValuesReachTheSetters();
+    void dynamicSourceReplicas_data();
+    void dynamicSourceReplicas();
+    void modelReplicasReadFollowAndWrite();
+    void badPushesRefused_data();
+    void badPushesRefused();
+    void badModelWritesRefused_data();
+    void badModelWritesRefused();
     void connectionsAreLogged();
     void allowedPeers_data();
     void allowedPeers();
     void peerMatching_data();
     void peerMatching();
+    void defaultPeers_data();
+    void defaultPeers();
     // Last: it creates the application manager.
     void listenFailureIsShown_data();
     void listenFailureIsShown();
@@ -240,6 +253,277 @@ void TestRemoteHost::pushedValuesReachTheSetters()
     QTRY_COMPARE_WITH_TIMEOUT(settings->maxdBA(), 97, 5000);
 }
 
+void TestRemoteHost::dynamicSourceReplicas_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("propertyCount");
+    QTest::addColumn<QString>("watched");
+    QTest::addColumn<QString>("pushSlot");
+    QTest::addColumn<QString>("pushValue");
+    QTest::newRow("settings") << "ApplicationSettings" << 18 << "roomIndex" << "pushEstablishment" << "Le Club";
+}
+
+// A client without the program's types (a separate process) reads every property of a source,
+// sees a change arrive and pushes a value back.
+void TestRemoteHost::dynamicSourceReplicas()
+{
+    QFETCH(QString, name);
+    QFETCH(int, propertyCount);
+    QFETCH(QString, watched);
+    QFETCH(QString, pushSlot);
+    QFETCH(QString, pushValue);
+
+    const quint16 port = freePort();
+    Fixture fixture(enabledAt(port));
+    fixture.controller.setOctaveFrequencies({31.0, 63.0});
+    fixture.controller.setRecordState(QMLAudioInterfaceSource::StateIdle);
+    fixture.controller.setElapsedTime(qint64(1) << 40);
+    QMLInterface remote(fixture.objects());
+    QVERIFY(remote.running());
+
+    QProcess client;
+    QStringList lines;
+    QByteArray pending;
+    connect(&client, &QProcess::readyReadStandardOutput, &client, [&] {
+        pending += client.readAllStandardOutput();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            lines << QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+        }
+    });
+    client.setProcessChannelMode(QProcess::SeparateChannels);
+    client.start(QStringLiteral(VESKARO_DYNAMIC_CLIENT),
+                 {loopback(port).toString(), name, watched, pushSlot, pushValue});
+    QVERIFY2(client.waitForStarted(10000), qPrintable(client.errorString()));
+    const auto failure = [&] {
+        return QStringLiteral("client output:\n%1\nclient log:\n%2")
+            .arg(lines.join(QLatin1Char('\n')), QString::fromUtf8(client.readAllStandardError()));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(lines.contains(QStringLiteral("ready")) || client.state() == QProcess::NotRunning,
+                              qPrintable(failure()), 20000);
+    QVERIFY2(lines.contains(QStringLiteral("ready")), qPrintable(failure()));
+
+    QMap<QString, QStringList> properties; // name: type, value
+    for (const QString &line : std::as_const(lines)) {
+        if (!line.startsWith(QLatin1String("property ")))
+            continue;
+        const QStringList parts = line.split(QLatin1Char(' '));
+        properties.insert(parts.value(1), {parts.value(2), parts.mid(3).join(QLatin1Char(' '))});
+    }
+    QCOMPARE(properties.size(), propertyCount);
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        QVERIFY2(it.value().at(0) != QLatin1String("invalid"), qPrintable(it.key() + QLatin1Char('\n') + failure()));
+    }
+
+    QObject *source = nullptr;
+    if (name == QLatin1String("ApplicationSettings")) {
+        source = fixture.settings.get();
+        QCOMPARE(properties.value(QStringLiteral("roomIndex")).at(1), QString::number(fixture.settings->roomIndex()));
+        QCOMPARE(properties.value(QStringLiteral("maxdBA")).at(1), QString::number(fixture.settings->maxdBA()));
+        QCOMPARE(properties.value(QStringLiteral("lowLevelColor")).at(1),
+                 fixture.settings->lowLevelColor().name());
+        fixture.settings->setRoomIndex(fixture.settings->roomIndex() == 1 ? 0 : 1);
+    } else {
+        source = &fixture.controller;
+        QCOMPARE(properties.value(QStringLiteral("recordMode")).at(1), QStringLiteral("ModeUndefined"));
+        QCOMPARE(properties.value(QStringLiteral("recordState")).at(1), QStringLiteral("StateIdle"));
+        QCOMPARE(properties.value(QStringLiteral("elapsedTime")).at(1), QString::number(qint64(1) << 40));
+        fixture.controller.setRawLAeq(91.5);
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(lines.contains(QStringLiteral("pushed")) || client.state() == QProcess::NotRunning,
+                              qPrintable(failure()), 20000);
+    QVERIFY2(lines.contains(QStringLiteral("pushed")), qPrintable(failure()));
+    if (source == &fixture.controller)
+        QVERIFY2(lines.contains(QStringLiteral("changed 91.5")), qPrintable(failure()));
+    else
+        QVERIFY2(lines.contains(QStringLiteral("changed %1").arg(fixture.settings->roomIndex())), qPrintable(failure()));
+
+    const QByteArray property = pushSlot.mid(4, 1).toLower().toUtf8() + pushSlot.mid(5).toUtf8();
+    QTRY_COMPARE_WITH_TIMEOUT(source->property(property.constData()).toString(), pushValue, 5000);
+    QVERIFY(client.waitForFinished(10000));
+    QCOMPARE(client.exitCode(), 0);
+    const QByteArray log = client.readAllStandardError();
+    QVERIFY2(!log.contains("invalid type"), log.constData());
+}
+
+// The three models reach a client as model replicas built from what the host sends.
+void TestRemoteHost::modelReplicasReadFollowAndWrite()
+{
+    const quint16 port = freePort();
+    Fixture fixture(enabledAt(port));
+    QMLInterface remote(fixture.objects());
+    QRemoteObjectNode node;
+    QVERIFY(node.connectToNode(loopback(port)));
+    std::unique_ptr<QAbstractItemModelReplica> rooms(node.acquireModel(QStringLiteral("QMLRoomModel")));
+    std::unique_ptr<QAbstractItemModelReplica> realTime(node.acquireModel(QStringLiteral("QMLRealTimeModel")));
+    std::unique_ptr<QAbstractItemModelReplica> inputs(node.acquireModel(QStringLiteral("QMLAudioInputModel")));
+    QTRY_VERIFY_WITH_TIMEOUT(rooms->isInitialized() && realTime->isInitialized() && inputs->isInitialized(), 5000);
+
+    // Every published role of every row reads as at the source.
+    const auto sameData = [](QAbstractItemModel *p_source, QAbstractItemModel *p_replica) {
+        if (p_source->rowCount() != p_replica->rowCount() || p_source->columnCount() != p_replica->columnCount())
+            return false;
+        const QList<int> roles = p_source->roleNames().keys();
+        for (int row = 0; row < p_source->rowCount(); ++row) {
+            for (int column = 0; column < p_source->columnCount(); ++column) {
+                for (int role : roles) {
+                    const QVariant expected = p_source->data(p_source->index(row, column), role);
+                    const QVariant seen = p_replica->data(p_replica->index(row, column), role);
+                    if (expected.isValid() && seen.toString() != expected.toString())
+                        return false;
+                }
+            }
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sameData(fixture.settings->roomModel(), rooms.get()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sameData(&fixture.realTime, realTime.get()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sameData(&fixture.audioInputs, inputs.get()), 5000);
+
+    // Changes arrive.
+    fixture.realTime.appendData(QDateTime::currentDateTime().addSecs(300), 95.0, 105.0, 92.0, 102.0);
+    QTRY_COMPARE_WITH_TIMEOUT(realTime->rowCount(), 4, 5000);
+    fixture.settings->addRoom(QStringLiteral("Terrasse"));
+    QTRY_COMPARE_WITH_TIMEOUT(rooms->rowCount(), 3, 5000);
+
+    // A pushed value reaches the source model.
+    inputs->setData(inputs->index(0, 0), QStringLiteral("SN-42"), QMLAudioInputModel::SerialRole);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.microphone.serialNumber(), QStringLiteral("SN-42"), 5000);
+    rooms->setData(rooms->index(1, 0), QStringLiteral("Le Club"), Qt::DisplayRole);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.settings->roomModel()->stringList().at(1), QStringLiteral("Le Club"), 5000);
+}
+
+void TestRemoteHost::badPushesRefused_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("key"); // the stored key; empty: kept in memory only
+
+    QTest::newRow("maxdBA above the regulatory maximum") << QByteArray("maxdBA") << 200 << "General/Adult/MaxdBA";
+    QTest::newRow("maxdBA just above") << QByteArray("maxdBA") << 103 << "General/Adult/MaxdBA";
+    QTest::newRow("maxdBC above the regulatory maximum") << QByteArray("maxdBC") << 119 << "General/Adult/MaxdBC";
+    QTest::newRow("maxdBA zero") << QByteArray("maxdBA") << 0 << "General/Adult/MaxdBA";
+    QTest::newRow("negative record integration time")
+        << QByteArray("recordIntegrationTime") << -5 << "Record/RecordIntegrationTime";
+    QTest::newRow("zero slow integration time")
+        << QByteArray("slowIntegrationTime") << 0 << "General/SlowIntegrationTime";
+    QTest::newRow("huge slow integration time")
+        << QByteArray("slowIntegrationTime") << 1000000000 << "General/SlowIntegrationTime";
+    QTest::newRow("negative fast integration time") << QByteArray("fastIntegrationTime") << -3 << "";
+    QTest::newRow("negative trigger value")
+        << QByteArray("continuousModeTriggerValue") << -1 << "Record/TriggerValue";
+    QTest::newRow("trigger value out of reach")
+        << QByteArray("continuousModeTriggerValue") << 500 << "Record/TriggerValue";
+    QTest::newRow("zero trigger time") << QByteArray("continuousModeTriggerTime") << 0 << "Record/TriggerTime";
+    QTest::newRow("huge trigger time")
+        << QByteArray("continuousModeTriggerTime") << 1000000000 << "Record/TriggerTime";
+}
+
+// A value that QML could not set cannot come in from a replica either: it is logged and refused,
+// and neither the source nor the settings file changes.
+void TestRemoteHost::badPushesRefused()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(int, value);
+    QFETCH(QString, key);
+
+    const quint16 port = freePort();
+    Fixture fixture(enabledAt(port));
+    QMLInterface remote(fixture.objects());
+    QRemoteObjectNode node;
+    node.connectToNode(loopback(port));
+    std::unique_ptr<ApplicationSettingsReplica> replica(node.acquire<ApplicationSettingsReplica>());
+    QVERIFY(replica->waitForSource(5000));
+
+    ApplicationSettings *settings = fixture.settings.get();
+    const int before = settings->property(property.constData()).toInt();
+    QSettings ini(BaseSettings::settingsFilePath(), QSettings::IniFormat);
+    const QVariant storedBefore = key.isEmpty() ? QVariant() : ini.value(key);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+
+    const QByteArray slot = "push" + property.left(1).toUpper() + property.mid(1);
+    QVERIFY(QMetaObject::invokeMethod(replica.get(), slot.constData(), Q_ARG(int, value)));
+    // Requests are handled in their order: once the next one has arrived, this one was handled.
+    QSignalSpy barrier(settings, &ApplicationSettings::establishmentChanged);
+    replica->pushEstablishment(QStringLiteral("after %1").arg(QString::fromLatin1(property)));
+    QVERIFY(barrier.wait(5000));
+
+    QCOMPARE(settings->property(property.constData()).toInt(), before);
+    if (!key.isEmpty()) {
+        ini.sync();
+        QCOMPARE(ini.value(key), storedBefore);
+    }
+    QCOMPARE(replica->property(property.constData()).toInt(), before);
+}
+
+void TestRemoteHost::badModelWritesRefused_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expected"); // what the source holds afterwards
+
+    QTest::newRow("empty room name") << "QMLRoomModel" << int(Qt::DisplayRole) << QVariant(QString())
+                                     << QVariant(QStringLiteral("Grande salle"));
+    QTest::newRow("blank room name") << "QMLRoomModel" << int(Qt::DisplayRole) << QVariant(QStringLiteral("   "))
+                                     << QVariant(QStringLiteral("Grande salle"));
+    QTest::newRow("duplicate room name") << "QMLRoomModel" << int(Qt::DisplayRole)
+                                         << QVariant(QStringLiteral("Club")) << QVariant(QStringLiteral("Grande salle"));
+    QTest::newRow("duplicate without diacritics") << "QMLRoomModel" << int(Qt::DisplayRole)
+                                                  << QVariant(QStringLiteral(" Clüb "))
+                                                  << QVariant(QStringLiteral("Grande salle"));
+    QTest::newRow("room name trimmed") << "QMLRoomModel" << int(Qt::DisplayRole)
+                                       << QVariant(QStringLiteral("  Terrasse ")) << QVariant(QStringLiteral("Terrasse"));
+    QTest::newRow("sensitivity NaN") << "QMLAudioInputModel" << int(QMLAudioInputModel::SensitivityRole)
+                                     << QVariant(std::numeric_limits<double>::quiet_NaN()) << QVariant(-30.0);
+    QTest::newRow("sensitivity infinite") << "QMLAudioInputModel" << int(QMLAudioInputModel::SensitivityRole)
+                                          << QVariant(std::numeric_limits<double>::infinity()) << QVariant(-30.0);
+    QTest::newRow("sensitivity above 0") << "QMLAudioInputModel" << int(QMLAudioInputModel::SensitivityRole)
+                                         << QVariant(12.0) << QVariant(-30.0);
+    QTest::newRow("sensitivity accepted") << "QMLAudioInputModel" << int(QMLAudioInputModel::SensitivityRole)
+                                          << QVariant(-42.5) << QVariant(-42.5);
+}
+
+void TestRemoteHost::badModelWritesRefused()
+{
+    QFETCH(QString, model);
+    QFETCH(int, role);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expected);
+
+    const quint16 port = freePort();
+    Fixture fixture(enabledAt(port));
+    fixture.microphone.setSensitivity(-30.0, false);
+    QMLInterface remote(fixture.objects());
+    QRemoteObjectNode node;
+    node.connectToNode(loopback(port));
+    std::unique_ptr<ApplicationSettingsReplica> settings(node.acquire<ApplicationSettingsReplica>());
+    std::unique_ptr<QAbstractItemModelReplica> replica(node.acquireModel(model));
+    QVERIFY(settings->waitForSource(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(replica->isInitialized(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(replica->data(replica->index(0, 0), role).isValid(), 5000);
+
+    const bool rooms = model == QLatin1String("QMLRoomModel");
+    const QStringList storedRooms = fixture.settings->baseSettings()->value(QStringLiteral("General/Rooms")).toStringList();
+    const bool refused = rooms ? expected.toString() == QLatin1String("Grande salle") : expected.toDouble() == -30.0;
+    if (refused)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Refused")));
+    replica->setData(replica->index(0, 0), value, role);
+    QSignalSpy barrier(fixture.settings.get(), &ApplicationSettings::establishmentChanged);
+    settings->pushEstablishment(QStringLiteral("after the write"));
+    QVERIFY(barrier.wait(5000));
+
+    if (rooms) {
+        // A renamed row is stored with the next change of the list.
+        QCOMPARE(fixture.settings->roomModel()->stringList().at(0), expected.toString());
+        QCOMPARE(fixture.settings->baseSettings()->value(QStringLiteral("General/Rooms")).toStringList(),
+                 storedRooms);
+    } else {
+        QCOMPARE(fixture.microphone.sensitivity(), expected.toDouble());
+    }
+}
+
 void TestRemoteHost::connectionsAreLogged()
 {
     const quint16 port = freePort();
@@ -326,6 +610,50 @@ void TestRemoteHost::peerMatching()
     server.setAllowedPeers(RemotePeerServer::parsePeers(entries, &invalid));
     QVERIFY(invalid.isEmpty());
     QCOMPARE(server.isAllowed(QHostAddress(peer)), allowed);
+}
+
+void TestRemoteHost::defaultPeers_data()
+{
+    QTest::addColumn<QString>("interfaceSubnet");
+    QTest::addColumn<bool>("allowed");
+
+    QTest::newRow("home /24") << "192.168.1.0/24" << true;
+    QTest::newRow("private /16") << "10.8.0.0/16" << true;
+    QTest::newRow("private /8 VPN") << "10.0.0.0/8" << false;
+    QTest::newRow("172.16/12 too wide") << "172.16.0.0/12" << false;
+    QTest::newRow("172.20 /24") << "172.20.5.0/24" << true;
+    QTest::newRow("public /24") << "8.8.8.0/24" << false;
+    QTest::newRow("shared address space") << "100.64.0.0/24" << false;
+    QTest::newRow("link-local v4") << "169.254.0.0/16" << true;
+    QTest::newRow("link-local v6") << "fe80::/64" << true;
+    QTest::newRow("unique-local /48") << "fd12:3456:789a::/48" << true;
+    QTest::newRow("unique-local /64") << "fd12:3456:789a:1::/64" << true;
+    QTest::newRow("unique-local /8 too wide") << "fd00::/8" << false;
+    QTest::newRow("global v6") << "2001:db8:1::/64" << false;
+}
+
+// Without a stored list only the loopback and the machine's own small private networks may
+// connect.
+void TestRemoteHost::defaultPeers()
+{
+    QFETCH(QString, interfaceSubnet);
+    QFETCH(bool, allowed);
+    const RemotePeerServer::Subnet subnet = QHostAddress::parseSubnet(interfaceSubnet);
+    QVERIFY(!subnet.first.isNull());
+    if (!allowed)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Remote mode : network .* left out")));
+    const QList<RemotePeerServer::Subnet> peers = RemotePeerServer::defaultPeersOf({subnet});
+    QCOMPARE(peers.contains(subnet), allowed);
+    QVERIFY(peers.contains(RemotePeerServer::Subnet(QHostAddress(QStringLiteral("127.0.0.0")), 8)));
+    QVERIFY(peers.contains(RemotePeerServer::Subnet(QHostAddress(QHostAddress::LocalHostIPv6), 128)));
+    QCOMPARE(peers.size(), allowed ? 3 : 2);
+
+    // What this machine's interfaces give follows the same rule.
+    for (const RemotePeerServer::Subnet &peer : RemotePeerServer::defaultPeers()) {
+        const bool v4 = peer.first.protocol() == QAbstractSocket::IPv4Protocol;
+        QVERIFY2(peer.second >= (v4 ? 16 : 48) || peer.first.isLoopback(),
+                 qPrintable(QStringLiteral("%1/%2").arg(peer.first.toString()).arg(peer.second)));
+    }
 }
 
 void TestRemoteHost::listenFailureIsShown_data()
