@@ -149,13 +149,13 @@ QMLAudioInterface::QMLAudioInterface(QObject *p_parent, ControllerEnvironment p_
     m_audioInput = new DeviceAudioInput(nullptr);
     m_audioInputModel = new QMLAudioInputModel(nullptr);
 
-    setOctaveASpectrums(QList<double>(10, 0.0));
-    setOctaveCSpectrums(QList<double>(10, 0.0));
-    setOctaveFrequencies(octaveBandList());
+    setOctaveASpectrums(numberList(QList<double>(10, 0.0)));
+    setOctaveCSpectrums(numberList(QList<double>(10, 0.0)));
+    setOctaveFrequencies(numberList(octaveBandList()));
 
     m_correctionModel = new QMLCorrectionModel();
     m_correctionResultModel = new QMLCorrectionResultModel();
-    m_correctionResultModel->appendRow(0, octaveFrequencies());
+    m_correctionResultModel->appendRow(0, octaveBandList());
 
     m_realTimeModel = new QMLRealTimeModel(nullptr);
 
@@ -175,6 +175,15 @@ QMLAudioInterface::~QMLAudioInterface()
     delete m_correctionModel;
     delete m_correctionResultModel;
     delete m_realTimeModel;
+}
+
+QVariantList QMLAudioInterface::numberList(const QList<double> &p_values)
+{
+    QVariantList list;
+    list.reserve(p_values.size());
+    for (double value : p_values)
+        list.append(value);
+    return list;
 }
 
 QList<double> QMLAudioInterface::octaveBandList()
@@ -349,9 +358,9 @@ void QMLAudioInterface::stopAfterDeviceLoss()
 
 void QMLAudioInterface::resetDisplayedValues()
 {
-    setOctaveFrequencies(octaveBandList());
-    setOctaveASpectrums(QList<double>(10, 0.0));
-    setOctaveCSpectrums(QList<double>(10, 0.0));
+    setOctaveFrequencies(numberList(octaveBandList()));
+    setOctaveASpectrums(numberList(QList<double>(10, 0.0)));
+    setOctaveCSpectrums(numberList(QList<double>(10, 0.0)));
     setRawLAeq(0);
     setFastLAeq(0);
     setFastLAeqThemeIndex(0);
@@ -787,8 +796,8 @@ void QMLAudioInterface::onMusicLevelResultsReady(MusicLevelResults p_results)
             setSlowMaxLCeq(slowLCeq());
     }
 
-    setOctaveASpectrums(p_results.spectrumA);
-    setOctaveCSpectrums(p_results.spectrumC);
+    setOctaveASpectrums(numberList(p_results.spectrumA));
+    setOctaveCSpectrums(numberList(p_results.spectrumC));
     setRawLAeq(p_results.rawLAeq);
     setRawLCeq(p_results.rawLCeq);
 }

@@ -124,6 +124,7 @@ private:
     };
 
     static QList<double> octaveBandList();
+    static QVariantList numberList(const QList<double> &p_values);
     qint64 nowMs() const;
     void startStopwatch(Stopwatch &p_watch) const;
     qint64 elapsedMs(const Stopwatch &p_watch) const;

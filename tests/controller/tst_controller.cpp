@@ -360,9 +360,9 @@ void TestQMLAudioInterface::measuringOnResetsDisplay()
     QCOMPARE(c->fastLAeq(), 0.0);
     QCOMPARE(c->fastLAeqThemeIndex(), 0);
     QCOMPARE(c->slowMaxLCeq(), 0.0);
-    QCOMPARE(c->octaveASpectrums(), QList<double>(10, 0.0));
+    QCOMPARE(c->octaveASpectrums(), QVariantList(10, 0.0));
     QCOMPARE(c->octaveFrequencies().size(), 10);
-    QCOMPARE(c->octaveFrequencies().first(), 31.0);
+    QCOMPARE(c->octaveFrequencies().first().toDouble(), 31.0);
 
     // Already measuring: no reset at all.
     c->setFastLAeq(99);
@@ -1082,7 +1082,7 @@ void TestQMLAudioInterface::undefinedModeFreezesLevels()
     QCOMPARE(c->fastLAeqThemeIndex(), 0);
     QCOMPARE(c->realTimeModel()->rowCount(), 0);
     QCOMPARE(c->rawLAeq(), 97.0);
-    QCOMPARE(c->octaveASpectrums(), QList<double>(10, 55.0));
+    QCOMPARE(c->octaveASpectrums(), QVariantList(10, 55.0));
 }
 
 void TestQMLAudioInterface::slowMaximumAfterSlowWindow()

@@ -42,6 +42,10 @@ QString text(const QVariant &p_value)
 
 } // namespace
 
+// The meta-types a dynamic replica builds for the source's enumerations live until the process
+// ends: Qt Remote Objects never frees them, which the leak checker would report at exit.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libQt6RemoteObjects.so\n"; }
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);

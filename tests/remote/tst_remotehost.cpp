@@ -261,6 +261,7 @@ void TestRemoteHost::dynamicSourceReplicas_data()
     QTest::addColumn<QString>("pushSlot");
     QTest::addColumn<QString>("pushValue");
     QTest::newRow("settings") << "ApplicationSettings" << 18 << "roomIndex" << "pushEstablishment" << "Le Club";
+    QTest::newRow("controller") << "QMLAudioInterface" << 27 << "rawLAeq" << "pushEventName" << "Gala";
 }
 
 // A client without the program's types (a separate process) reads every property of a source,
@@ -329,6 +330,7 @@ void TestRemoteHost::dynamicSourceReplicas()
         QCOMPARE(properties.value(QStringLiteral("recordMode")).at(1), QStringLiteral("ModeUndefined"));
         QCOMPARE(properties.value(QStringLiteral("recordState")).at(1), QStringLiteral("StateIdle"));
         QCOMPARE(properties.value(QStringLiteral("elapsedTime")).at(1), QString::number(qint64(1) << 40));
+        QCOMPARE(properties.value(QStringLiteral("octaveFrequencies")).at(1), QStringLiteral("[31,63]"));
         fixture.controller.setRawLAeq(91.5);
     }
     QTRY_VERIFY2_WITH_TIMEOUT(lines.contains(QStringLiteral("pushed")) || client.state() == QProcess::NotRunning,
@@ -342,8 +344,8 @@ void TestRemoteHost::dynamicSourceReplicas()
     const QByteArray property = pushSlot.mid(4, 1).toLower().toUtf8() + pushSlot.mid(5).toUtf8();
     QTRY_COMPARE_WITH_TIMEOUT(source->property(property.constData()).toString(), pushValue, 5000);
     QVERIFY(client.waitForFinished(10000));
-    QCOMPARE(client.exitCode(), 0);
     const QByteArray log = client.readAllStandardError();
+    QVERIFY2(client.exitCode() == 0, log.constData());
     QVERIFY2(!log.contains("invalid type"), log.constData());
 }
 

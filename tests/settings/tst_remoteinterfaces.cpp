@@ -90,7 +90,7 @@ void TestRemoteInterfaces::initialValues_data()
     QTest::newRow("correctionName") << "A:correctionName" << QVariant(QString());
     QTest::newRow("elapsedTime") << "A:elapsedTime" << QVariant(qint64(0));
     for (const char *name : {"octaveFrequencies", "octaveASpectrums", "octaveCSpectrums"})
-        QTest::newRow(name) << QStringLiteral("A:%1").arg(name) << QVariant::fromValue(QList<double>());
+        QTest::newRow(name) << QStringLiteral("A:%1").arg(name) << QVariant(QVariantList());
     for (const char *name :
          {"rawLAeq", "fastLAeq", "slowLAeq", "slowMaxLAeq", "rawLCeq", "fastLCeq", "slowLCeq", "slowMaxLCeq"})
         QTest::newRow(name) << QStringLiteral("A:%1").arg(name) << QVariant(0.0);
@@ -240,7 +240,7 @@ void TestRemoteInterfaces::replicaSeesValuesAndPushesReachSetters()
     QCOMPARE(settingsReplica->roomIndex(), 3);
     QCOMPARE(settingsReplica->maxdBA(), 102);
     QCOMPARE(settingsReplica->lowLevelColor(), QColor(QStringLiteral("#3DFF33")));
-    QCOMPARE(audioReplica->octaveFrequencies(), QList<double>({31.5, 63.0, 125.0}));
+    QCOMPARE(audioReplica->octaveFrequencies(), QVariantList({31.5, 63.0, 125.0}));
     QCOMPARE(audioReplica->eventName(), QStringLiteral("Concert"));
     QCOMPARE(int(audioReplica->recordState()), -1);
 
