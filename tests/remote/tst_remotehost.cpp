@@ -12,6 +12,7 @@
 #include "rep_qmlaudiointerface_source.h"
 
 #include <QAbstractItemModelReplica>
+#include <QMutex>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRemoteObjectNode>
@@ -22,6 +23,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -37,6 +39,39 @@ QUrl loopback(quint16 p_port)
 {
     return QUrl(QStringLiteral("tcp://127.0.0.1:%1").arg(p_port));
 }
+
+// Records every message while it lives, then hands it on to the handler before it.
+class LogWatch
+{
+public:
+    LogWatch()
+    {
+        const QMutexLocker lock(&s_mutex);
+        s_messages.clear();
+        s_previous = qInstallMessageHandler(&LogWatch::handle);
+    }
+    ~LogWatch() { qInstallMessageHandler(s_previous); }
+    bool contains(const QRegularExpression &p_pattern) const
+    {
+        const QMutexLocker lock(&s_mutex);
+        return std::any_of(s_messages.cbegin(), s_messages.cend(),
+                           [&](const QString &p_message) { return p_pattern.match(p_message).hasMatch(); });
+    }
+
+private:
+    static void handle(QtMsgType p_type, const QMessageLogContext &p_context, const QString &p_message)
+    {
+        {
+            const QMutexLocker lock(&s_mutex);
+            s_messages << p_message;
+        }
+        if (s_previous)
+            s_previous(p_type, p_context, p_message);
+    }
+    static inline QMutex s_mutex;
+    static inline QStringList s_messages;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 bool portAccepts(quint16 p_port)
 {
@@ -171,7 +206,9 @@ void TestRemoteHost::storedOnPublishesEverything()
 
     // The chart takes no data from a client.
     realTime->setData(realTime->index(2, 1), 50.0, Qt::DisplayRole);
-    QTest::qWait(300);
+    // A later push on the same connection has arrived, so the chart's request was handled before.
+    controller->pushEventName(QStringLiteral("after the chart"));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.controller.eventName(), QStringLiteral("after the chart"), 5000);
     QCOMPARE(fixture.realTime.data(fixture.realTime.index(2, 1), Qt::DisplayRole).toDouble(), 92.0);
 }
 
@@ -536,13 +573,14 @@ void TestRemoteHost::connectionsAreLogged()
     const QRegularExpression disconnected(QStringLiteral("^Remote disconnection from 127\\.0\\.0\\.1:\\d+$"));
     QTest::ignoreMessage(QtInfoMsg, connected);
     QTest::ignoreMessage(QtInfoMsg, disconnected);
+    const LogWatch log;
     {
         QRemoteObjectNode node;
         node.connectToNode(loopback(port));
         std::unique_ptr<ApplicationSettingsReplica> settings(node.acquire<ApplicationSettingsReplica>());
         QVERIFY(settings->waitForSource(5000));
     }
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(disconnected), 5000);
 }
 
 void TestRemoteHost::allowedPeers_data()
