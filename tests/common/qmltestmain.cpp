@@ -6,11 +6,14 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QImageReader>
+#include <QPainter>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <QtQuickTest>
 
@@ -18,21 +21,48 @@ class QmlTestHelper : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString screenshotFolder READ screenshotFolder CONSTANT)
+    Q_PROPERTY(bool svgImages READ svgImages CONSTANT)
 
 public:
     static QString screenshotFolder() { return QStringLiteral(VESKARO_SCREENSHOT_DIR); }
 
-    // Renders p_item and saves it as screenshotFolder/p_name.png (characters other than letters,
-    // digits, '-', '_' and '.' become '_'). Returns the file's path, or an empty text when the item
-    // could not be grabbed or saved.
+    // Whether the image loader can decode SVG files (Qt's SVG image plugin is installed).
+    static bool svgImages() { return QImageReader::supportedImageFormats().contains("svg"); }
+
+    // The size an SVG file declares, read by Qt SVG itself; an invalid size for a file that is
+    // missing or no valid SVG.
+    Q_INVOKABLE QSizeF svgSize(const QUrl &p_url) const
+    {
+        QSvgRenderer renderer(localPath(p_url));
+        return renderer.isValid() ? QSizeF(renderer.defaultSize()) : QSizeF();
+    }
+
+    // Draws an SVG file with Qt SVG on grey (black and white pictures both show), p_size pixels
+    // on its longer side, and saves it like a
+    // screenshot (so a picture can be looked at where the image plugin is missing).
+    Q_INVOKABLE QString renderSvg(const QUrl &p_url, const QString &p_name, int p_size) const
+    {
+        QSvgRenderer renderer(localPath(p_url));
+        const QString path = screenshotPath(p_name);
+        if (!renderer.isValid() || path.isEmpty() || p_size <= 0)
+            return {};
+        QSizeF size = QSizeF(renderer.defaultSize());
+        size.scale(p_size, p_size, Qt::KeepAspectRatio);
+        QImage image(size.toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::gray);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.end();
+        return image.save(path) ? path : QString();
+    }
+
+    // Renders p_item (grabToImage) and saves it as screenshotFolder/p_name.png. Returns the file's
+    // path, or an empty text when the item could not be grabbed or saved.
     Q_INVOKABLE QString saveScreenshot(QQuickItem *p_item, const QString &p_name)
     {
-        if (!p_item || p_name.isEmpty())
+        const QString path = screenshotPath(p_name);
+        if (!p_item || path.isEmpty())
             return {};
-        QString name = p_name;
-        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-        if (name.startsWith(QLatin1Char('.')))
-            name.prepend(QLatin1Char('_'));
         const QSharedPointer<QQuickItemGrabResult> grab = p_item->grabToImage();
         if (!grab)
             return {};
@@ -44,9 +74,27 @@ public:
         });
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
-        QDir().mkpath(screenshotFolder());
-        const QString path = QDir(screenshotFolder()).filePath(name + QStringLiteral(".png"));
         return ready && grab->saveToFile(path) ? path : QString();
+    }
+
+private:
+    static QString localPath(const QUrl &p_url)
+    {
+        return p_url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + p_url.path() : p_url.toLocalFile();
+    }
+
+    // screenshotFolder/p_name.png, the folder created; characters other than letters, digits, '-',
+    // '_' and '.' become '_'. Empty for an empty name.
+    static QString screenshotPath(const QString &p_name)
+    {
+        if (p_name.isEmpty())
+            return {};
+        QString name = p_name;
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+        if (name.startsWith(QLatin1Char('.')))
+            name.prepend(QLatin1Char('_'));
+        QDir().mkpath(screenshotFolder());
+        return QDir(screenshotFolder()).filePath(name + QStringLiteral(".png"));
     }
 };
 
