@@ -120,7 +120,10 @@ TestCase {
     function test_noHeightYet() {
         const bar = createTemporaryObject(barComponent, testCase, { title: "Title", height: 0 })
         verify(bar)
-        verify(titleOf(bar).font.pixelSize >= 1)
+        waitForRendering(testCase)
+        compare(bar.availableHeight, 0)
+        // The smallest valid size is asked for, not 0 (which Qt refuses, keeping a stale size).
+        compare(titleOf(bar).font.pixelSize, 1)
         bar.height = 60
         compare(titleOf(bar).font.pixelSize, Math.floor(2 * bar.availableHeight))
     }
