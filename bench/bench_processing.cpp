@@ -1,44 +1,44 @@
 #include <benchmark/benchmark.h>
 
-#include <QAudioFormat>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTemporaryDir>
 
 #include <cmath>
 
-#include "abstractaudioinput.h"
+#include "advancedaudiodevice.h"
+#include "deviceaudioinput.h"
 #include "filterbankprocessingmodule.h"
 
 namespace {
-// A 48 kHz input with a fixed offset; the benchmark hands the blocks over itself.
-class BenchAudioInput : public AbstractAudioInput
+// An application with its configuration (and so the microphone file) in a folder of its own.
+struct Application
 {
-public:
-    BenchAudioInput()
-        : AbstractAudioInput(nullptr)
+    Application()
     {
+        qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_CONFIG_DIRS", (dir.path() + QStringLiteral("/none")).toUtf8());
+        QCoreApplication::setOrganizationName(QStringLiteral("quov"));
+        QCoreApplication::setApplicationName(QStringLiteral("VESKARO"));
     }
-    QAudioFormat audioFormat() override
-    {
-        QAudioFormat format;
-        format.setSampleRate(48000);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        return format;
-    }
-    double dBOffsetFStoSPL() override { return 100.0; }
+    QTemporaryDir dir;
+    int argc = 1;
+    char name[17] = "bench_processing";
+    char *argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv}; // the module's worker thread runs an event loop
 };
 } // namespace
 
-// One second of 48 kHz audio through the weightings and the three octave banks. The counter
-// "x_realtime" is how many seconds of audio are processed per second.
+// One second of 48 kHz audio through the weightings and the three octave banks, with the offsets
+// asked of a real capture input and its microphone (which reads the microphone file). The
+// counter "x_realtime" is how many seconds of audio are processed per second.
 static void BM_filterBankOneSecond(benchmark::State &state)
 {
-    int argc = 1;
-    char name[] = "bench_processing";
-    char *argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv); // the module's worker thread runs an event loop
-    BenchAudioInput input;
+    static Application application;
+    AdvancedAudioDevice microphone(nullptr, QStringLiteral("bench"), QStringLiteral("UMIK-1 18dB"));
+    microphone.setSensitivity(-20.0, false);
+    DeviceAudioInput input(nullptr);
+    input.setAudioDevice(&microphone);
     FilterBankProcessingModule module;
     module.setAudioInput(&input);
     module.setIntegrationTime(1.0);
@@ -46,9 +46,17 @@ static void BM_filterBankOneSecond(benchmark::State &state)
     for (qsizetype i = 0; i < block.size(); ++i)
         block[i] = 0.3 * std::sin(2 * M_PI * 1000.0 * i / 48000) + 0.1 * std::sin(2 * M_PI * 125.0 * i / 48000);
     const QDateTime now = QDateTime::currentDateTime();
-    module.processInputData(block, 1000, now); // initialises the filters
+    int results = 0;
+    QObject::connect(&module, &AbstractProcessingModule::processingResultsReady, &module,
+                     [&results] { ++results; }, Qt::DirectConnection);
+    // The first blocks initialise the filters and let them settle.
+    module.processInputData(block, 1000, now);
+    module.processInputData(block, 2000, now);
     for (auto _ : state)
-        module.processInputData(block, 1000, now);
+        module.processInputData(block, 3000, now);
+    benchmark::DoNotOptimize(results);
+    if (results < int(state.iterations()))
+        state.SkipWithError("the module gave fewer results than blocks");
     state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_filterBankOneSecond)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,10 +3,17 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <chrono>
+
 #include "abstractaudioinput.h"
 
 AbstractProcessingModule::AbstractProcessingModule()
     : QObject(nullptr)
+    , m_clock([] {
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    })
 {
     // Results travel by value through queued connections.
     qRegisterMetaType<ProcessingResults>("ProcessingResults");
@@ -45,10 +52,38 @@ void AbstractProcessingModule::setAudioInput(AbstractAudioInput *p_input)
         connectInput();
 }
 
+void AbstractProcessingModule::setClock(std::function<qint64()> p_clock)
+{
+    QMutexLocker locker(&m_mutex);
+    m_clock = std::move(p_clock);
+}
+
 qint64 AbstractProcessingModule::elapsed() const
 {
     QMutexLocker locker(&m_mutex);
-    return m_accumulatedElapsedMs + (m_runTimer.isValid() ? m_runTimer.elapsed() : 0);
+    return m_accumulatedElapsedMs + runTimeLocked();
+}
+
+qint64 AbstractProcessingModule::runTimeLocked() const
+{
+    return m_runStartMs >= 0 && !m_runTimeHeld ? m_clock() - m_runStartMs : 0;
+}
+
+void AbstractProcessingModule::holdRunTime()
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_running)
+        m_runTimeHeld = true;
+}
+
+void AbstractProcessingModule::startRunTime()
+{
+    QMutexLocker locker(&m_mutex);
+    if (!m_runTimeHeld)
+        return;
+    m_runTimeHeld = false;
+    if (m_runStartMs >= 0)
+        m_runStartMs = m_clock();
 }
 
 bool AbstractProcessingModule::isRunning() const
@@ -63,10 +98,10 @@ void AbstractProcessingModule::start()
     if (!m_audioInput)
         return;
     // A restart while running keeps the run time so far.
-    if (m_runTimer.isValid())
-        m_accumulatedElapsedMs += m_runTimer.elapsed();
+    m_accumulatedElapsedMs += runTimeLocked();
+    m_runTimeHeld = false;
     m_running = true;
-    m_runTimer.start();
+    m_runStartMs = m_clock();
     m_sampleCount = 0;
     connectInput();
 }
@@ -78,10 +113,9 @@ void AbstractProcessingModule::stop()
         return;
     disconnectInput();
     m_running = false;
-    if (m_runTimer.isValid()) {
-        m_accumulatedElapsedMs += m_runTimer.elapsed();
-        m_runTimer.invalidate();
-    }
+    m_accumulatedElapsedMs += runTimeLocked();
+    m_runStartMs = -1;
+    m_runTimeHeld = false;
 }
 
 void AbstractProcessingModule::reset()

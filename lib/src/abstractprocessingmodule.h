@@ -2,11 +2,11 @@
 
 #include <QAudioFormat>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
 
+#include <functional>
 #include <utility>
 
 #include "processingresults.h"
@@ -28,6 +28,9 @@ public:
 
     // Stores the input (not owned). A connection to the previous input is moved to the new one.
     void setAudioInput(AbstractAudioInput *p_input);
+
+    // The monotonic clock (ms) that times the runs; a steady clock unless replaced (tests).
+    void setClock(std::function<qint64()> p_clock);
 
     // Run time in ms accumulated since the last reset(), including the current run.
     qint64 elapsed() const;
@@ -52,6 +55,13 @@ protected:
     // The input's frequency response (Hz, dB); empty without input or response.
     QList<std::pair<double, double>> frequencyResponse() const;
 
+    // While held, the current run adds nothing to elapsed(); startRunTime() (from the worker
+    // thread) ends the hold and times the run from then on. holdRunTime() acts only while running
+    // and start() and stop() end any hold: a module whose filters first have to settle holds its
+    // run time right after start().
+    void holdRunTime();
+    void startRunTime();
+
     // Disconnects from the input, ends the worker thread's event loop and waits for it. Every
     // final class calls this first in its destructor, so that no block is processed while its
     // members are being destroyed.
@@ -59,6 +69,7 @@ protected:
 
 private:
     AbstractAudioInput *input() const;
+    qint64 runTimeLocked() const; // the current run's time, with m_mutex held
     void connectInput();
     void disconnectInput();
 
@@ -66,7 +77,9 @@ private:
     AbstractAudioInput *m_audioInput = nullptr;
     bool m_running = false;
     QThread *m_workerThread = nullptr;
-    QElapsedTimer m_runTimer;
+    std::function<qint64()> m_clock;
+    qint64 m_runStartMs = -1; // clock reading at the start of the timed run; -1 while not timed
     qint64 m_accumulatedElapsedMs = 0;
+    bool m_runTimeHeld = false;
     qint64 m_sampleCount = 0;
 };

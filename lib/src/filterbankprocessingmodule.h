@@ -11,7 +11,10 @@
 // the spectra corrected by the microphone's frequency response.
 //
 // The filters, the block length and the response correction are set up on the first block after
-// each reset(); leftover samples and filter state otherwise survive stop() and start().
+// each reset(). The first block after each start() or initialisation only lets the filters settle
+// (capture starts in the middle of a signal, the filters at rest): it gives no result, and the run
+// time and the results' elapsed time count from its end. Samples left over from before a stop()
+// are dropped at the next start(); the filter state otherwise carries on.
 class FilterBankProcessingModule : public AbstractProcessingModule
 {
     Q_OBJECT
@@ -31,12 +34,17 @@ public Q_SLOTS:
 
 private:
     void initialise();
-    // Band levels in dB SPL of one band signal list, corrected by the microphone's response.
-    QList<double> spectrum(const QList<QList<double>> &p_bandSignals);
+    // Band levels in dB SPL from the band mean squares of one bank, corrected by the microphone's
+    // response.
+    QList<double> spectrum(const QList<double> &p_meanSquares, double p_offset) const;
 
     std::atomic<double> m_integrationTime{1.0};
     std::atomic<bool> m_needInit{false};
+    std::atomic<bool> m_restarted{false}; // set by start(): the next block begins a new run
     int m_blockSize = -1;
+    int m_sampleRate = 0;
+    qint64 m_settlingSamples = 0; // samples still to run through the filters before results count
+    qint64 m_settledSamples = 0;  // samples spent on settling since the last start()
     static constexpr int m_firstBand = -5;
     static constexpr int m_lastBand = 4;
     QList<double> m_pendingSamples;
@@ -46,5 +54,5 @@ private:
     SignalProcessingToolbox::octaveFilterBank m_bankA;
     SignalProcessingToolbox::octaveFilterBank m_bankC;
     QList<double> m_micCorrection;
-    QList<QList<QList<double>>> m_bandSignals; // reused output of the three banks
+    QList<QList<double>> m_bandMeanSquares; // reused output of the three banks
 };

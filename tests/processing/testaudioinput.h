@@ -35,6 +35,10 @@ public:
     }
     // Makes every offset request take a while, so that a block is processed for a long time.
     void setSlow(bool p_slow) { QMutexLocker l(&m_mutex); m_slow = p_slow; }
+    // Each offset request returns p_step dB more than the one before, as if the microphone's
+    // sensitivity were rewritten all the time.
+    void setOffsetStep(double p_step) { QMutexLocker l(&m_mutex); m_offsetStep = p_step; }
+    int offsetRequests() const { QMutexLocker l(&m_mutex); return m_offsetRequests; }
 
     void push(const QList<double> &p_samples) { Q_EMIT dataReady(p_samples, QDateTime::currentDateTime()); }
 
@@ -57,6 +61,8 @@ public:
             QMutexLocker l(&m_mutex);
             slow = m_slow;
             offset = m_offset;
+            m_offset += m_offsetStep;
+            ++m_offsetRequests;
         }
         if (slow)
             QThread::msleep(2);
@@ -78,6 +84,8 @@ private:
     int m_rate;
     double m_offset;
     bool m_slow = false;
+    double m_offsetStep = 0.0;
+    int m_offsetRequests = 0;
     QList<std::pair<double, double>> m_response;
 };
 
@@ -136,14 +144,15 @@ inline std::unique_ptr<FilterBankProcessingModule> runningFilterBank(TestAudioIn
     return module;
 }
 
-// The results of a filter-bank module for a steady signal, pushed in one-second blocks.
+// The p_seconds results of a filter-bank module for a steady signal, pushed in one-second blocks
+// after the first second, in which the filters settle.
 inline QList<ProcessingResults> filterBankResults(ToneGenerator p_signal, int p_seconds, const Response &p_response = {})
 {
     TestAudioInput input(p_signal.rate, kOffset);
     input.setResponse(p_response);
     auto module = runningFilterBank(input);
     ResultSink sink(module.get());
-    for (int s = 0; s < p_seconds; ++s)
+    for (int s = 0; s <= p_seconds; ++s)
         input.push(p_signal.next(p_signal.rate));
     flush(module.get());
     return sink.results;

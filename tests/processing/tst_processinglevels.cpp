@@ -65,13 +65,75 @@ private Q_SLOTS:
             QCOMPARE(r.dB, r.dBFS + kOffset);
             QCOMPARE(r.bands.size(), 10);
             QCOMPARE(r.spectrumZ.size(), 10);
-            if (i == 0)
-                continue; // the filters start from rest in the first block
             QVERIFY(std::abs(r.dBA - r.dB) <= 0.01);
             QVERIFY(std::abs(r.dBC - r.dB) <= 0.01);
             QVERIFY(std::abs(r.spectrumZ[5] - r.dB) <= 0.01);
             QVERIFY(r.spectrumZ[4] <= r.dB - 100.0);
             QVERIFY(r.spectrumZ[6] <= r.dB - 100.0);
+        }
+    }
+
+    // A signal that starts abruptly (capture begins in the middle of it) against the same signal
+    // after a long run: whatever the module hands on carries the steady levels, the start-up of
+    // the weighting and band filters included.
+    void abruptStart_data()
+    {
+        QTest::addColumn<double>("frequency");
+        QTest::addColumn<double>("dc"); // a constant added from the first sample: a step
+        QTest::newRow("cosine 31.5 Hz") << 31.5 << 0.0;
+        QTest::newRow("cosine 125 Hz") << 125.0 << 0.0;
+        QTest::newRow("cosine 1 kHz") << 1000.0 << 0.0;
+        QTest::newRow("cosine 8 kHz") << 8000.0 << 0.0;
+        QTest::newRow("step under a 1 kHz cosine") << 1000.0 << 0.25;
+    }
+    void abruptStart()
+    {
+        QFETCH(double, frequency);
+        QFETCH(double, dc);
+        const auto signal = [&](qint64 p_from, qsizetype p_count) {
+            QList<double> out(p_count);
+            for (qsizetype i = 0; i < p_count; ++i)
+                out[i] = dc + 0.5 * std::cos(2.0 * M_PI * frequency * double(p_from + i) / 48000.0);
+            return out;
+        };
+        // Both runs end on the same sample, so the last results of both cover the same audio.
+        const auto run = [&](qint64 p_from, int p_seconds) {
+            TestAudioInput input;
+            auto module = runningFilterBank(input);
+            ResultSink sink(module.get());
+            for (int s = 0; s < p_seconds; ++s)
+                input.push(signal(p_from + s * 48000, 48000));
+            flush(module.get());
+            return sink.results;
+        };
+        const QList<ProcessingResults> started = run(0, 4);
+        const QList<ProcessingResults> steady = run(-8 * 48000, 12);
+        QCOMPARE(started.size(), 3); // the first second only lets the filters settle
+        QCOMPARE(steady.size(), 11);
+        const qsizetype shift = steady.size() - started.size();
+        for (qsizetype k = 0; k < started.size(); ++k) {
+            const ProcessingResults &r = started[k];
+            const ProcessingResults &s = steady[k + shift];
+            QList<double> got{r.dB, r.dBA, r.dBC};
+            QList<double> want{s.dB, s.dBA, s.dBC};
+            got << r.spectrumZ << r.spectrumA << r.spectrumC;
+            want << s.spectrumZ << s.spectrumA << s.spectrumC;
+            QCOMPARE(got.size(), 33);
+            QCOMPARE(want.size(), 33);
+            // A band more than 60 dB under the overall level of its weighting changes no level or
+            // sum of bands by as much as 0.00001 dB: there both only have to stay under that line.
+            for (qsizetype i = 0; i < got.size(); ++i) {
+                const double floor = want[i < 3 ? i : (i - 3) / 10] - 60.0;
+                const QString what = QStringLiteral("result %1, value %2: %3 against %4")
+                                         .arg(k)
+                                         .arg(i)
+                                         .arg(got[i], 0, 'f', 4)
+                                         .arg(want[i], 0, 'f', 4);
+                if (want[i] > floor)
+                    QVERIFY2(std::abs(got[i] - want[i]) <= 0.05, qPrintable(what));
+                else
+                    QVERIFY2(got[i] <= floor, qPrintable(what));
+            }
         }
     }
 
@@ -131,12 +193,18 @@ private Q_SLOTS:
         for (octaveFilterBank &bank : banks)
             bank.init(48000, 1, -5, 4);
         ToneGenerator replay = signal;
-        for (const ProcessingResults &r : results) {
+        QList<QList<double>> bandSignals;
+        for (int s = -1; s < results.size(); ++s) {
             const QList<double> block = replay.next(48000);
             const QList<double> inputs[3] = {block, a.processSignal(block, 48000), c.processSignal(block, 48000)};
+            if (s < 0) { // the second in which the module's filters settle
+                for (int b = 0; b < 3; ++b)
+                    banks[b].processDataPlain(inputs[b], bandSignals);
+                continue;
+            }
+            const ProcessingResults &r = results[s];
             const QList<double> *spectra[3] = {&r.spectrumZ, &r.spectrumA, &r.spectrumC};
             for (int b = 0; b < 3; ++b) {
-                QList<QList<double>> bandSignals;
                 banks[b].processDataPlain(inputs[b], bandSignals);
                 QCOMPARE(bandSignals.size(), spectra[b]->size());
                 for (qsizetype i = 0; i < bandSignals.size(); ++i)
@@ -187,18 +255,49 @@ private Q_SLOTS:
         auto module = runningFilterBank(input);
         ResultSink sink(module.get());
         ToneGenerator signal{{{1000, 0.5}}};
+        input.push(signal.next(48000)); // settling
         input.push(signal.next(48000));
         flush(module.get());
         input.setResponse({{1000, 3.0}});
         input.push(signal.next(48000));
         flush(module.get());
         module->reset();
-        input.push(signal.next(48000));
+        input.push(signal.next(48000)); // settling
         input.push(signal.next(48000));
         flush(module.get());
-        QCOMPARE(sink.results.size(), 4);
+        QCOMPARE(sink.results.size(), 3);
         QVERIFY(std::abs(sink.results[1].spectrumZ[5] - sink.results[1].dB) < 0.01);
-        QVERIFY(std::abs(sink.results[3].spectrumZ[5] - sink.results[3].dB + 3.0) < 0.01);
+        QVERIFY(std::abs(sink.results[2].spectrumZ[5] - sink.results[2].dB + 3.0) < 0.01);
+    }
+
+    // Every value of a result carries the one offset taken for it, even while the microphone's
+    // sensitivity changes with each request.
+    void oneOffsetPerResult()
+    {
+        const ToneGenerator signal{{{63, 0.3}, {1000, 0.2}, {8000, 0.1}}};
+        const QList<ProcessingResults> plain = filterBankResults(signal, 2);
+        TestAudioInput input;
+        input.setOffsetStep(0.5);
+        auto module = runningFilterBank(input);
+        ResultSink sink(module.get());
+        ToneGenerator replay = signal;
+        for (int s = 0; s < 3; ++s)
+            input.push(replay.next(48000));
+        flush(module.get());
+        QCOMPARE(sink.results.size(), plain.size());
+        QCOMPARE(input.offsetRequests(), plain.size()); // asked once a result, never cached
+        for (qsizetype k = 0; k < plain.size(); ++k) {
+            const ProcessingResults &r = sink.results[k];
+            const ProcessingResults &p = plain[k];
+            const double shift = r.dB - p.dB; // this result's offset minus the plain one
+            QVERIFY2(std::abs(shift - 0.5 * double(k)) < 1e-9, qPrintable(QString::number(shift)));
+            QList<double> got{r.dBA, r.dBC};
+            QList<double> want{p.dBA, p.dBC};
+            got << r.spectrumZ << r.spectrumA << r.spectrumC;
+            want << p.spectrumZ << p.spectrumA << p.spectrumC;
+            for (qsizetype i = 0; i < got.size(); ++i)
+                QVERIFY2(std::abs(got[i] - want[i] - shift) < 1e-9, qPrintable(QStringLiteral("result %1, value %2").arg(k).arg(i)));
+        }
     }
 
     // Without a weighting table for the rate the weighted levels are the unweighted ones.
@@ -235,13 +334,15 @@ private Q_SLOTS:
         flush(module.get());
         QCOMPARE(sink.results.size(), 0);
 
-        // Once the input has a format again, the next reset makes the module measure.
+        // Once the input has a format again, the next reset makes the module measure (the filter
+        // bank after the second in which its filters settle, which counts as no run time).
         input.setRate(48000);
         module->reset();
         input.push(signal.next(48000));
+        input.push(signal.next(48000));
         flush(module.get());
-        QCOMPARE(sink.results.size(), 1);
-        QCOMPARE(sink.results[0].elapsedMs, qint64(4000));
+        QCOMPARE(sink.results.size(), calibration ? 2 : 1);
+        QCOMPARE(sink.results.last().elapsedMs, qint64(calibration ? 5000 : 4000));
     }
 
     void silence()

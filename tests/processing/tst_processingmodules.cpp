@@ -1,6 +1,6 @@
-#include <QElapsedTimer>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -13,7 +13,8 @@ class TestProcessingModules : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Blocks are cut at exact one-second boundaries; leftovers wait for the next call.
+    // Blocks are cut at exact one-second boundaries; leftovers wait for the next call. (The second
+    // in which the filters settle comes first and counts as no elapsed time.)
     void blockCutting_data()
     {
         QTest::addColumn<QList<int>>("pushes");
@@ -35,6 +36,9 @@ private Q_SLOTS:
         auto module = runningFilterBank(input);
         ResultSink sink(module.get());
         ToneGenerator signal{{{1000, 0.5}}};
+        input.push(signal.next(48000));
+        flush(module.get());
+        QCOMPARE(sink.results.size(), 0);
         qint64 total = 0;
         for (int n : std::as_const(pushes)) {
             input.push(signal.next(n));
@@ -58,24 +62,23 @@ private Q_SLOTS:
         QCOMPARE(sink.results.last().elapsedMs, (total + toComplete) * 1000 / 48000);
     }
 
-    // Leftover samples survive stop() and start(); a reset() discards them with the next block.
+    // Capture restarts in the middle of the signal: a start() drops what was left over before the
+    // stop and lets the filters settle on one second of new audio, with or without a reset.
     void stopAndStart_data()
     {
         QTest::addColumn<bool>("reset");
-        QTest::addColumn<int>("toComplete");
-        QTest::newRow("without reset") << false << 28000;
-        QTest::newRow("with reset") << true << 48000;
+        QTest::newRow("without reset") << false;
+        QTest::newRow("with reset") << true;
     }
     void stopAndStart()
     {
         QFETCH(bool, reset);
-        QFETCH(int, toComplete);
 
         TestAudioInput input;
         auto module = runningFilterBank(input);
         ResultSink sink(module.get());
         ToneGenerator signal{{{1000, 0.5}}};
-        input.push(signal.next(68000));
+        input.push(signal.next(48000 + 68000));
         flush(module.get());
         QCOMPARE(sink.results.size(), 1);
 
@@ -84,13 +87,55 @@ private Q_SLOTS:
         if (reset)
             module->reset();
         module->start();
-        input.push(signal.next(toComplete - 1));
+        input.push(signal.next(96000 - 1));
         flush(module.get());
         QCOMPARE(sink.results.size(), 1);
         input.push(signal.next(1));
         flush(module.get());
         QCOMPARE(sink.results.size(), 2);
-        QCOMPARE(sink.results[1].elapsedMs, qint64(toComplete) * 1000 / 48000);
+        QCOMPARE(sink.results[1].elapsedMs, qint64(1000));
+    }
+
+    // The same sine cut off and resumed at another phase: no result after the restart carries the
+    // jump or the filters' start-up.
+    void restartMidSignal()
+    {
+        TestAudioInput input;
+        auto module = runningFilterBank(input);
+        ResultSink sink(module.get());
+        ToneGenerator signal{{{31.5, 0.5}}};
+        input.push(signal.next(3 * 48000));
+        flush(module.get());
+        QCOMPARE(sink.results.size(), 2);
+        const ProcessingResults steady = sink.results.last();
+
+        module->stop();
+        signal.next(12345); // the audio missed while stopped
+        module->start();
+        input.push(signal.next(3 * 48000));
+        flush(module.get());
+        QCOMPARE(sink.results.size(), 4);
+        for (const ProcessingResults &r : sink.results.mid(2)) {
+            QVERIFY2(std::abs(r.dBA - steady.dBA) <= 0.05, qPrintable(QString::number(r.dBA - steady.dBA)));
+            QVERIFY2(std::abs(r.spectrumA[0] - steady.spectrumA[0]) <= 0.05,
+                     qPrintable(QString::number(r.spectrumA[0] - steady.spectrumA[0])));
+        }
+    }
+
+    // A loud event inside a running capture is real sound: it counts from the second it starts.
+    void stepWhileRunning()
+    {
+        TestAudioInput input;
+        auto module = runningFilterBank(input);
+        ResultSink sink(module.get());
+        input.push(QList<double>(2 * 48000, 0.0));
+        ToneGenerator loud{{{1000, 0.5}}};
+        input.push(loud.next(48000));
+        flush(module.get());
+        QCOMPARE(sink.results.size(), 2);
+        QVERIFY(std::isinf(sink.results[0].dBA));
+        QVERIFY2(std::abs(sink.results[1].dBA - (kOffset + 20.0 * std::log10(0.5) + 10.0 * std::log10(0.5))) <= 0.05,
+                 qPrintable(QString::number(sink.results[1].dBA)));
     }
 
     // Both modules on one input see the same blocks; stopping one leaves the other connected.
@@ -110,12 +155,13 @@ private Q_SLOTS:
         input.push(signal.next(24000));
         flush(filterBank.get());
         flush(&calibration);
-        QCOMPARE(bankSink.results.size(), 3);
+        // The filter bank spends the first second on settling; the calibration module does not.
+        QCOMPARE(bankSink.results.size(), 2);
         QCOMPARE(calibrationSink.results.size(), 3);
-        for (int i = 0; i < 3; ++i) {
-            const ProcessingResults &c = calibrationSink.results[i];
+        for (int i = 0; i < 2; ++i) {
+            const ProcessingResults &c = calibrationSink.results[i + 1];
             const ProcessingResults &b = bankSink.results[i];
-            QCOMPARE(c.elapsedMs, b.elapsedMs);
+            QCOMPARE(c.elapsedMs, b.elapsedMs + 1000);
             QCOMPARE(c.dBFS, b.dBFS);
             QCOMPARE(c.dB, b.dB);
             QVERIFY(std::abs(c.dBA - b.dBA) < 1e-9);
@@ -128,7 +174,7 @@ private Q_SLOTS:
         input.push(signal.next(48000));
         flush(filterBank.get());
         flush(&calibration);
-        QCOMPARE(bankSink.results.size(), 4);
+        QCOMPARE(bankSink.results.size(), 3);
         QCOMPARE(calibrationSink.results.size(), 3);
     }
 
@@ -152,8 +198,9 @@ private Q_SLOTS:
         input.push(signal.next(96000));
         input.push(signal.next(48000));
         flush(module.get());
-        QCOMPARE(sink.results.size(), 3);
-        QCOMPARE(sink.results.last().elapsedMs, qint64(3000));
+        // The filter bank's first second lets its filters settle.
+        QCOMPARE(sink.results.size(), calibration ? 3 : 2);
+        QCOMPARE(sink.results.last().elapsedMs, qint64(calibration ? 3000 : 2000));
         for (const ProcessingResults &r : std::as_const(sink.results))
             QVERIFY(std::abs(r.dBFS - (20.0 * std::log10(0.5) + 10.0 * std::log10(0.5))) < 1e-9);
     }
@@ -179,58 +226,82 @@ private Q_SLOTS:
         QCOMPARE(sink.results.size(), 2);
     }
 
-    // Run time is accumulated over runs, kept by a repeated stop() and cleared by reset().
+    // Run time is accumulated over runs, kept by a repeated stop() and cleared by reset(). The
+    // calibration module times each run from its start(); the filter bank from the end of the
+    // second in which its filters settle.
+    void elapsedTime_data()
+    {
+        QTest::addColumn<bool>("calibration");
+        QTest::newRow("filter bank") << false;
+        QTest::newRow("calibration") << true;
+    }
     void elapsedTime()
     {
+        QFETCH(bool, calibration);
         TestAudioInput input;
-        FilterBankProcessingModule module;
-        module.stop(); // without input: nothing
-        QCOMPARE(module.elapsed(), qint64(0));
-        module.start();
-        QVERIFY(!module.isRunning());
-        module.setAudioInput(&input);
-        module.stop(); // before any start()
-        QCOMPARE(module.elapsed(), qint64(0));
+        std::unique_ptr<AbstractProcessingModule> module;
+        if (calibration)
+            module = std::make_unique<CalibrationProcessingModule>();
+        else
+            module = std::make_unique<FilterBankProcessingModule>();
+        std::atomic<qint64> now{5000};
+        module->setClock([&now] { return now.load(); });
+        ToneGenerator signal{{{1000, 0.5}}};
 
-        qint64 reference = 0;
-        for (int ms : {300, 200}) {
-            QElapsedTimer timer;
-            module.start();
-            timer.start();
-            QTest::qWait(ms);
-            module.stop();
-            reference += timer.elapsed();
+        module->stop(); // without input: nothing
+        QCOMPARE(module->elapsed(), qint64(0));
+        module->start();
+        QVERIFY(!module->isRunning());
+        module->setAudioInput(&input);
+        module->stop(); // before any start()
+        QCOMPARE(module->elapsed(), qint64(0));
+        module->reset(); // initialise on the first block
+
+        for (qint64 ms : {300, 200}) {
+            const qint64 before = module->elapsed();
+            module->start();
+            now += 700;
+            QCOMPARE(module->elapsed(), before + (calibration ? 700 : 0));
+            input.push(signal.next(48000)); // the first second of the run
+            flush(module.get());
+            now += ms;
+            module->stop();
         }
-        const qint64 total = module.elapsed();
-        QVERIFY2(std::abs(total - reference) <= 5, qPrintable(QStringLiteral("%1 vs %2").arg(total).arg(reference)));
-        QVERIFY(total >= 500);
-        module.stop();
-        QCOMPARE(module.elapsed(), total);
+        const qint64 total = calibration ? 1900 : 500;
+        QCOMPARE(module->elapsed(), total);
+        now += 100;
+        module->stop();
+        QCOMPARE(module->elapsed(), total);
 
-        module.reset();
-        QCOMPARE(module.elapsed(), qint64(0));
-        module.start();
-        QTest::qWait(50);
-        module.reset(); // restarts from the current run
-        const qint64 afterReset = module.elapsed();
-        QVERIFY(afterReset >= 50 && afterReset < total);
-        module.stop();
+        // The calibration module's reset() only makes it initialise again.
+        const qint64 kept = calibration ? total : 0;
+        module->reset();
+        QCOMPARE(module->elapsed(), kept);
+        module->start();
+        input.push(signal.next(48000));
+        flush(module.get());
+        now += 50;
+        module->reset(); // restarts from the current run
+        QCOMPARE(module->elapsed(), kept + 50);
+        now += 25;
+        QCOMPARE(module->elapsed(), kept + 75);
+        module->stop();
     }
 
     // Destroying a module while blocks are queued or one is being processed.
     void destroyWhileBusy_data()
     {
         QTest::addColumn<bool>("calibration");
-        QTest::addColumn<int>("delayMs");
-        QTest::newRow("filter bank, queued") << false << 0;
-        QTest::newRow("filter bank, processing") << false << 30;
-        QTest::newRow("calibration, queued") << true << 0;
-        QTest::newRow("calibration, processing") << true << 30;
+        QTest::addColumn<bool>("processing");
+        QTest::newRow("filter bank, queued") << false << false;
+        QTest::newRow("filter bank, processing") << false << true;
+        QTest::newRow("calibration, queued") << true << false;
+        QTest::newRow("calibration, processing") << true << true;
     }
     void destroyWhileBusy()
     {
         QFETCH(bool, calibration);
-        QFETCH(int, delayMs);
+        QFETCH(bool, processing);
         TestAudioInput input;
         input.setSlow(true);
         auto module = runningModule(calibration, input);
@@ -238,8 +309,8 @@ private Q_SLOTS:
         ToneGenerator signal{{{1000, 0.5}}};
         for (int i = 0; i < 4; ++i)
             input.push(signal.next(48000));
-        if (delayMs)
-            QThread::msleep(delayMs);
+        if (processing) // the worker is inside a result, asking the input for its offset
+            QTRY_VERIFY_WITH_TIMEOUT(input.offsetRequests() > 0, 10000);
         module = nullptr;
         input.push(signal.next(48000)); // the input lives on
         QCoreApplication::sendPostedEvents();
