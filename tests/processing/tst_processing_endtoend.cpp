@@ -52,12 +52,18 @@ private Q_SLOTS:
         const double peakDbfs = -12.0;
         const double expectedDbfs = peakDbfs + 20.0 * std::log10(32767.0 / 32768.0) + 10.0 * std::log10(0.5);
         // The generator only moves on while the microphone is read: capture first, then change the
-        // signal and let what was played before pass.
+        // signal and wait until whole blocks of it arrive.
         DeviceAudioInput input(nullptr);
         input.setAudioDevice(&microphone);
+        int sineBlocks = 0;
+        QObject watcher;
+        connect(&input, &AbstractAudioInput::dataReady, &watcher, [&](const QList<double> &p_data) {
+            const double dbfs = 10.0 * std::log10(SignalProcessingToolbox::meanSquare(p_data));
+            sineBlocks = std::abs(dbfs - expectedDbfs) < 0.05 ? sineBlocks + 1 : 0;
+        });
         input.start();
         QVERIFY(UmmSignal::sine(1000, peakDbfs));
-        QTest::qWait(2500);
+        QTRY_VERIFY_WITH_TIMEOUT(sineBlocks >= 2, 20000);
 
         FilterBankProcessingModule filterBank;
         filterBank.setAudioInput(&input);
@@ -73,7 +79,7 @@ private Q_SLOTS:
         collect(&filterBank, &context, bank);
         collect(&calibration, &context, cal);
 
-        QTRY_VERIFY_WITH_TIMEOUT(bank.results.size() >= 11 && cal.results.size() >= 11, 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(bank.results.size() >= 11 && cal.results.size() >= 12, 40000);
         input.stop();
         filterBank.stop();
         calibration.stop();
@@ -92,10 +98,12 @@ private Q_SLOTS:
         }
         QVERIFY(bank.results.last().elapsedMs >= 10000);
 
-        const qsizetype n = std::min(bank.results.size(), cal.results.size());
+        // The filter bank's first second only lets its filters settle; the calibration module
+        // measures it.
+        const qsizetype n = std::min(bank.results.size(), cal.results.size() - 1);
         for (qsizetype i = 0; i < n; ++i) {
-            QCOMPARE(cal.threads[i], QThread::currentThread());
-            QVERIFY2(std::abs(cal.results[i].dB - bank.results[i].dB) < 1e-9, qPrintable(QString::number(i)));
+            QCOMPARE(cal.threads[i + 1], QThread::currentThread());
+            QVERIFY2(std::abs(cal.results[i + 1].dB - bank.results[i].dB) < 1e-9, qPrintable(QString::number(i)));
         }
     }
 };
