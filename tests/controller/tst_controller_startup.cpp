@@ -1,0 +1,151 @@
+// Every capture start on the virtual "UMM" microphone: the correction phases and a measurement of
+// a steady bass sine, where the filters' start-up would weigh most.
+
+#include <QMediaDevices>
+
+#include <cmath>
+
+#include "controllerfixture.h"
+#include "deviceaudioinput.h"
+#include "ummsignal.h"
+
+using RS = QMLAudioInterfaceSource::RecordState;
+
+namespace {
+
+constexpr double kFrequency = 31.6;
+constexpr double kPeakDbfs = -30.0;
+constexpr double kSensitivity = -20.0;
+
+// Closed-form A weighting (IEC 61672-1), dB.
+double iecA(double f)
+{
+    const double f2 = f * f;
+    const double r = 12194.0 * 12194.0 * f2 * f2
+                     / ((f2 + 20.6 * 20.6) * std::sqrt((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9))
+                        * (f2 + 12194.0 * 12194.0));
+    return 20.0 * std::log10(r) + 2.0;
+}
+
+// The sine's mean square in dB re full scale: the generator scales full scale to 32767, the
+// input divides by 32768.
+double sineDbfs() { return kPeakDbfs + 20.0 * std::log10(32767.0 / 32768.0) + 10.0 * std::log10(0.5); }
+
+QString text(double p_value) { return QString::number(p_value, 'f', 3); }
+
+} // namespace
+
+class TestControllerStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void steadyBassFromEveryStart();
+};
+
+void TestControllerStartup::steadyBassFromEveryStart()
+{
+    ApplicationSettings *settings = ApplicationSettings::instance();
+    settings->setEstablishment(QStringLiteral("Le Caveau"));
+    settings->addRoom(QStringLiteral("Cellar"));
+    settings->setInputDeviceId(QString());
+
+    // Whatever the microphone played before is read away, so that every capture below hears the
+    // sine only. (The generator moves on only while the microphone is read.)
+    {
+        QAudioDevice umm;
+        for (const QAudioDevice &d : QMediaDevices::audioInputs())
+            if (d.description().contains(QStringLiteral("UMM")))
+                umm = d;
+        QVERIFY2(!umm.isNull(), "no input whose description contains UMM");
+        AdvancedAudioDevice microphone(nullptr, umm);
+        DeviceAudioInput input(nullptr);
+        input.setAudioDevice(&microphone);
+        int sineBlocks = 0;
+        QObject watcher;
+        connect(&input, &AbstractAudioInput::dataReady, &watcher, [&](const QList<double> &p_data) {
+            const double dbfs = 10.0 * std::log10(SignalProcessingToolbox::meanSquare(p_data));
+            sineBlocks = std::abs(dbfs - sineDbfs()) < 0.01 ? sineBlocks + 1 : 0;
+        });
+        input.start();
+        QVERIFY(UmmSignal::sine(kFrequency, kPeakDbfs));
+        QTRY_VERIFY_WITH_TIMEOUT(sineBlocks >= 2, 20000);
+        input.stop();
+    }
+
+    // The real system, except that the console phase can be ended without waiting 30 s.
+    qint64 clockOffset = 0;
+    ControllerEnvironment environment = ControllerEnvironment::system();
+    const auto systemMs = environment.monotonicMs;
+    environment.monotonicMs = [&] { return systemMs() + clockOffset; };
+    environment.takeScreenshot = [](bool, QString, bool) {};
+
+    QMLAudioInterface controller(nullptr, environment);
+    QCOMPARE(controller.audioInputModel()->rowCount(), 1);
+    AdvancedAudioDevice *mic = controller.audioInputModel()->deviceFromId(settings->inputDeviceId());
+    QVERIFY(mic);
+    markCalibrated(mic, kSensitivity);
+    const double steadyA = sineDbfs() + mic->dBOffsetFStoSPL() + iecA(kFrequency);
+
+    // Room and console hear the same sine: the correction is 0 in every band.
+    QVERIFY(runShortCorrection(controller, clockOffset, 6, 5500,
+                               [&] { controller.setRecordState(RS::StateRoomCorrection); }));
+    // Only the bands that carry the sine can be compared: the others hold the capture's own 16-bit
+    // quantization noise (-101.2 dB re full scale in all), which differs from phase to phase.
+    const double noise = mic->dBOffsetFStoSPL() + 10.0 * std::log10(1.0 / (32768.0 * 32768.0 * 12.0));
+    QMLCorrectionResultModel *correction = controller.correctionResultModel();
+    const auto cell = [correction](int p_row, int p_band) {
+        bool ok = false;
+        const double value = correction->data(correction->index(p_row, p_band)).toString().toDouble(&ok);
+        return ok ? value : std::nan("");
+    };
+    int compared = 0;
+    for (int room : {1, 4}) { // room dBA and dBC, then console and correction
+        for (int band = 0; band < correction->columnCount(); ++band) {
+            if (!(cell(room, band) > noise + 20.0))
+                continue;
+            ++compared;
+            QVERIFY2(std::abs(cell(room + 2, band)) <= 0.05,
+                     qPrintable(QStringLiteral("band %1: room %2, console %3, correction %4")
+                                    .arg(band)
+                                    .arg(text(cell(room, band)), text(cell(room + 1, band)), text(cell(room + 2, band)))));
+        }
+    }
+    QCOMPARE(compared, 2); // the 31.5 Hz band, A and C
+
+    // A rehearsal: the first published second is already the steady level, and so is the
+    // fifteen-minute level ten seconds later.
+    QSignalSpy rawA(&controller, &QMLAudioInterfaceSimpleSource::rawLAeqChanged);
+    QSignalSpy fastA(&controller, &QMLAudioInterfaceSimpleSource::fastLAeqChanged);
+    QSignalSpy slowA(&controller, &QMLAudioInterfaceSimpleSource::slowLAeqChanged);
+    QSignalSpy rawC(&controller, &QMLAudioInterfaceSimpleSource::rawLCeqChanged);
+    controller.setEventName(QStringLiteral("Bass"));
+    controller.setRecordMode(QMLAudioInterfaceSource::ModeRehearsals);
+    QCOMPARE(controller.recordState(), RS::StateMeasurement);
+    const auto published = [](const QSignalSpy &p_spy) {
+        QList<double> values;
+        for (const QList<QVariant> &args : p_spy)
+            if (args.at(0).toDouble() > 0) // the reset to 0 at the start is no second
+                values << args.at(0).toDouble();
+        return values;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(published(rawC).size() >= 11, 30000);
+    const QList<double> raws = published(rawA);
+    const QList<double> fasts = published(fastA);
+    const QList<double> slows = published(slowA);
+    const QList<double> rawCs = published(rawC);
+    QVERIFY(!raws.isEmpty() && !fasts.isEmpty() && !slows.isEmpty());
+    qInfo() << "first second: raw" << text(raws.first()) << "fast" << text(fasts.first()) << "slow"
+            << text(slows.first()) << "C" << text(rawCs.first()) << "; steady A" << text(steadyA);
+    for (double value : {raws.first(), fasts.first(), slows.first()})
+        QVERIFY2(std::abs(value - steadyA) <= 0.1, qPrintable(text(value) + QStringLiteral(" against ") + text(steadyA)));
+    QVERIFY2(std::abs(rawCs.first() - rawCs.last()) <= 0.1, qPrintable(text(rawCs.first()) + QStringLiteral(" against ") + text(rawCs.last())));
+    QVERIFY2(std::abs(slows.last() - steadyA) <= 0.1, qPrintable(text(slows.last())));
+    QVERIFY2(std::abs(controller.slowLAeq() - steadyA) <= 0.1, qPrintable(text(controller.slowLAeq())));
+
+    controller.setRecordMode(QMLAudioInterfaceSource::ModeUndefined);
+    QVERIFY(!controller.audioMeasuring());
+}
+
+QTEST_MAIN(TestControllerStartup)
+#include "tst_controller_startup.moc"
