@@ -8,6 +8,7 @@
 
 #include "abstractaudioinput.h"
 #include "advancedaudiodevice.h"
+#include "benchapplication.h"
 
 namespace {
 
@@ -23,23 +24,6 @@ public:
         return format;
     }
     double dBOffsetFStoSPL() override { return 0.0; }
-};
-
-// An application with its configuration in a folder of its own.
-struct Application
-{
-    Application()
-    {
-        qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
-        qputenv("XDG_CONFIG_DIRS", (dir.path() + QStringLiteral("/none")).toUtf8());
-        QCoreApplication::setOrganizationName(QStringLiteral("quov"));
-        QCoreApplication::setApplicationName(QStringLiteral("VESKARO"));
-    }
-    QTemporaryDir dir;
-    int argc = 1;
-    char name[8] = "bench";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
 };
 
 } // namespace
@@ -64,7 +48,7 @@ BENCHMARK(BM_convertOneSecond)->Unit(benchmark::kMicrosecond);
 // What the filter-bank module asks of the microphone per one-second result: 33 offsets.
 static void BM_offsetPerResult(benchmark::State &state)
 {
-    static Application application;
+    static BenchApplication application;
     AdvancedAudioDevice device(nullptr, QStringLiteral("bench"), QStringLiteral("UMIK-1 18dB"));
     device.setSensitivity(-20.0, false);
     for (auto _ : state) {

@@ -1,40 +1,20 @@
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
 
 #include <cmath>
 
 #include "advancedaudiodevice.h"
+#include "benchapplication.h"
 #include "deviceaudioinput.h"
 #include "filterbankprocessingmodule.h"
-
-namespace {
-// An application with its configuration (and so the microphone file) in a folder of its own.
-struct Application
-{
-    Application()
-    {
-        qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
-        qputenv("XDG_CONFIG_DIRS", (dir.path() + QStringLiteral("/none")).toUtf8());
-        QCoreApplication::setOrganizationName(QStringLiteral("quov"));
-        QCoreApplication::setApplicationName(QStringLiteral("VESKARO"));
-    }
-    QTemporaryDir dir;
-    int argc = 1;
-    char name[17] = "bench_processing";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv}; // the module's worker thread runs an event loop
-};
-} // namespace
 
 // One second of 48 kHz audio through the weightings and the three octave banks, with the offsets
 // asked of a real capture input and its microphone (which reads the microphone file). The
 // counter "x_realtime" is how many seconds of audio are processed per second.
 static void BM_filterBankOneSecond(benchmark::State &state)
 {
-    static Application application;
+    static BenchApplication application; // the module's worker thread runs an event loop
     AdvancedAudioDevice microphone(nullptr, QStringLiteral("bench"), QStringLiteral("UMIK-1 18dB"));
     microphone.setSensitivity(-20.0, false);
     DeviceAudioInput input(nullptr);

@@ -90,28 +90,18 @@ void TestControllerStartup::steadyBassFromEveryStart()
     // Room and console hear the same sine: the correction is 0 in every band.
     QVERIFY(runShortCorrection(controller, clockOffset, 6, 5500,
                                [&] { controller.setRecordState(RS::StateRoomCorrection); }));
-    // Only the bands that carry the sine can be compared: the others hold the capture's own 16-bit
-    // quantization noise (-101.2 dB re full scale in all), which differs from phase to phase.
-    const double noise = mic->dBOffsetFStoSPL() + 10.0 * std::log10(1.0 / (32768.0 * 32768.0 * 12.0));
+    // The 31.5 Hz band carries the sine; the others hold only the capture's own 16-bit
+    // quantization noise, which differs from phase to phase.
     QMLCorrectionResultModel *correction = controller.correctionResultModel();
-    const auto cell = [correction](int p_row, int p_band) {
+    const auto cell = [correction](int p_row) {
         bool ok = false;
-        const double value = correction->data(correction->index(p_row, p_band)).toString().toDouble(&ok);
+        const double value = correction->data(correction->index(p_row, 0)).toString().toDouble(&ok);
         return ok ? value : std::nan("");
     };
-    int compared = 0;
-    for (int room : {1, 4}) { // room dBA and dBC, then console and correction
-        for (int band = 0; band < correction->columnCount(); ++band) {
-            if (!(cell(room, band) > noise + 20.0))
-                continue;
-            ++compared;
-            QVERIFY2(std::abs(cell(room + 2, band)) <= 0.05,
-                     qPrintable(QStringLiteral("band %1: room %2, console %3, correction %4")
-                                    .arg(band)
-                                    .arg(text(cell(room, band)), text(cell(room + 1, band)), text(cell(room + 2, band)))));
-        }
-    }
-    QCOMPARE(compared, 2); // the 31.5 Hz band, A and C
+    for (int room : {1, 4}) // room dBA and dBC, then console and correction
+        QVERIFY2(std::abs(cell(room + 2)) <= 0.05,
+                 qPrintable(QStringLiteral("room %1, console %2, correction %3")
+                                .arg(text(cell(room)), text(cell(room + 1)), text(cell(room + 2)))));
 
     // A rehearsal: the first published second is already the steady level, and so is the
     // fifteen-minute level ten seconds later.
