@@ -108,12 +108,12 @@ void FilterBankProcessingModule::processInputData(QList<double> p_data, qint64 p
         // The three banks run side by side in one pass.
         octaveFilterBank::processBanksMeanSquares({&m_bankZ, &m_bankA, &m_bankC}, {block, aBlock, cBlock},
                                                   m_bandMeanSquares);
-        m_pendingSamples.remove(0, m_blockSize);
 
         if (m_settlingSamples > 0) {
             // The start-up of the filters: it runs through them, but gives no result and no run time.
             m_settlingSamples -= m_blockSize;
             m_settledSamples += m_blockSize;
+            m_pendingSamples.remove(0, m_blockSize);
             if (m_settlingSamples <= 0 && !m_restarted.load())
                 startRunTime();
             continue;
@@ -131,5 +131,6 @@ void FilterBankProcessingModule::processInputData(QList<double> p_data, qint64 p
         result.spectrumA = spectrum(m_bandMeanSquares.at(1), offset);
         result.spectrumC = spectrum(m_bandMeanSquares.at(2), offset);
         Q_EMIT processingResultsReady(result);
+        m_pendingSamples.remove(0, m_blockSize);
     }
 }
