@@ -1,6 +1,7 @@
 #include "appdirectories.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -14,7 +15,10 @@ QDir firstWritable(QStandardPaths::StandardLocation location)
         if (!appDir.isEmpty() && path.contains(appDir))
             continue;
         QDir dir(path);
-        if (dir.mkpath(QStringLiteral(".")))
+        // mkpath also succeeds on an existing folder that this user cannot write (a system-wide
+        // location made by another user): such a folder would take settings and records that can
+        // never be saved.
+        if (dir.mkpath(QStringLiteral(".")) && QFileInfo(dir.absolutePath()).isWritable())
             return dir;
     }
     return QDir(QString());
@@ -22,6 +26,12 @@ QDir firstWritable(QStandardPaths::StandardLocation location)
 
 } // namespace
 
-QDir configDir() { return firstWritable(QStandardPaths::AppConfigLocation); }
+QDir configDir()
+{
+    return firstWritable(QStandardPaths::AppConfigLocation);
+}
 
-QDir dataDir() { return firstWritable(QStandardPaths::AppDataLocation); }
+QDir dataDir()
+{
+    return firstWritable(QStandardPaths::AppDataLocation);
+}
