@@ -8,6 +8,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
 
 #include "appdirectories.h"
 #include "appmgr.h"
@@ -160,6 +163,57 @@ private Q_SLOTS:
         QVERIFY(m_mgr->setProperty("logs", QString()));
         QCOMPARE(m_mgr->logs(), QString());
         QCOMPARE(spy.size(), 5);
+    }
+
+    void logTextBoundedAcrossThreads_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("length"); // characters of one line, its line end included
+        QTest::newRow("many short lines") << 20000 << 40;
+        QTest::newRow("long lines") << 400 << 10000;
+    }
+
+    // A flood of messages from a worker keeps only the newest whole lines, within both bounds,
+    // and tells receivers in the manager's thread.
+    void logTextBoundedAcrossThreads()
+    {
+        QFETCH(int, count);
+        QFETCH(int, length);
+        m_mgr->clearLogs();
+        const auto line = [length](int p_index) {
+            const QString head = QStringLiteral("line %1 ").arg(p_index, 6, 10, QLatin1Char('0'));
+            return head + QString(length - head.size() - 1, QLatin1Char('x')) + QLatin1Char('\n');
+        };
+        QList<QThread *> threads;
+        qsizetype largest = 0;
+        const QMetaObject::Connection watch = connect(
+            m_mgr, &AppMgr::logsChanged, this,
+            [&] {
+                threads.append(QThread::currentThread());
+                largest = qMax(largest, m_mgr->logs().size());
+            },
+            Qt::DirectConnection);
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            for (int i = 0; i < count; ++i)
+                m_mgr->setLogs(line(i));
+        }));
+        worker->start();
+        QVERIFY(worker->wait(60000));
+        QTRY_VERIFY(!threads.isEmpty() && m_mgr->logs().endsWith(line(count - 1)));
+        disconnect(watch);
+
+        QVERIFY(threads.count(QThread::currentThread()) == threads.size());
+        const QString text = m_mgr->logs();
+        QVERIFY2(text.size() <= AppMgr::kMaxLogChars, qPrintable(QString::number(text.size())));
+        QVERIFY(largest <= AppMgr::kMaxLogChars);
+        const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() <= AppMgr::kMaxLogLines);
+        QVERIFY(lines.size() >= qMin<qsizetype>(AppMgr::kMaxLogLines / 2, AppMgr::kMaxLogChars / 2 / length));
+        // The newest lines, whole and in order.
+        const int first = count - int(lines.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines.at(i) + QLatin1Char('\n'), line(first + i));
+        m_mgr->clearLogs();
     }
 
     void settersAlwaysSignal_data()

@@ -12,6 +12,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -400,11 +401,43 @@ void AppMgr::setLogs(QString p_logs)
 {
     {
         QMutexLocker locker(&m_logsMutex);
-        if (p_logs.isEmpty() && !m_logs.isEmpty())
+        if (p_logs.isEmpty() && !m_logs.isEmpty()) {
             m_logs.clear();
+            m_logLines = 0;
+        }
         m_logs.append(p_logs);
+        m_logLines += p_logs.count(QLatin1Char('\n'));
+        if (m_logLines > kMaxLogLines || m_logs.size() > kMaxLogChars) {
+            // Cut down to three quarters of the bounds, at a line start, so that a flood of
+            // messages moves the text only now and then instead of at every message.
+            qsizetype cut = 0;
+            while (cut < m_logs.size() &&
+                   (m_logLines > kMaxLogLines * 3 / 4 || m_logs.size() - cut > kMaxLogChars * 3 / 4)) {
+                const qsizetype end = m_logs.indexOf(QLatin1Char('\n'), cut);
+                if (end < 0) {
+                    // One unfinished line longer than the bound: keep its end.
+                    cut = qMax(cut, m_logs.size() - kMaxLogChars * 3 / 4);
+                    break;
+                }
+                cut = end + 1;
+                --m_logLines;
+            }
+            m_logs.remove(0, cut);
+        }
     }
-    emit logsChanged();
+    // Receivers are told in the manager's own thread. From another thread one queued signal
+    // stands for every message that arrives until it is delivered.
+    if (QThread::currentThread() == thread()) {
+        emit logsChanged();
+    } else if (!m_logsSignalQueued.exchange(true)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_logsSignalQueued = false;
+                emit logsChanged();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void AppMgr::onReady(QObject *p_object, QUrl p_url)

@@ -12,6 +12,7 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 
 class QAuthenticator;
@@ -70,6 +71,11 @@ public:
     using InterfaceLister = std::function<QList<HostInterface>()>;
 
     static AppMgr *instance();
+
+    // The in-memory log text keeps only its newest lines: at most this many lines and characters
+    // (about 1 MiB of text). The log files keep everything.
+    static constexpr qsizetype kMaxLogLines = 4000;
+    static constexpr qsizetype kMaxLogChars = qsizetype(1) << 20;
 
     Q_INVOKABLE void init();
     Q_INVOKABLE void showMessage(QString p_message);
@@ -167,6 +173,8 @@ private:
     bool m_authRequired = false;
     bool m_loginEnabled = false;
     QString m_logs;
+    qsizetype m_logLines = 0;
+    std::atomic_bool m_logsSignalQueued = false;
     bool m_translatorInstalled = false;
     InterfaceLister m_interfaceLister;
 };
