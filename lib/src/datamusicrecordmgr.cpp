@@ -194,7 +194,9 @@ bool DataMusicRecordMgr::openRecordFile()
     m_recordDir = QDir(folder);
     m_recordFile->setFileName(fileName);
 
-    const bool isNew = !m_recordFile->exists();
+    // An empty file is one whose header was never written (the program stopped right after making
+    // it): it is new, or it would stay without a header and every later summary would be lost.
+    const bool isNew = !m_recordFile->exists() || m_recordFile->size() == 0;
     const QByteArray header = isNew ? headerText().toLatin1() : QByteArray();
     if (!m_recordFile->open(QIODevice::WriteOnly | QIODevice::Append)) {
         qWarning() << "Record runs without a file: cannot open" << fileName << ":"

@@ -273,6 +273,43 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dataPath() + QStringLiteral("/VESKARO/events")));
     }
 
+    void emptyFileIsNew_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("continuous") << QString();
+        QTest::newRow("event") << QStringLiteral("Gala");
+    }
+
+    // A day file that exists but is empty (the program was stopped before the header was written)
+    // gets the header as a new file does, so that its summaries can be written later.
+    void emptyFileIsNew()
+    {
+        QFETCH(QString, event);
+        const auto record = [&] {
+            auto mgr = makeMgr();
+            mgr->onMusicCorrectionResultsReady(galaCorrection());
+            mgr->m_eventName = event;
+            const QString file = startAt(*mgr, at(14, 0, 0));
+            tick(*mgr, slowLevels(at(14, 1, 0), 80, 90));
+            tick(*mgr, slowLevels(at(14, 2, 0), 81, 91));
+            mgr->stop();
+            return file;
+        };
+        const QString file = record();
+        QVERIFY(m_opened);
+        const QByteArray fresh = readAll(file);
+        QVERIFY(fresh.contains("\n"));
+
+        QVERIFY(QDir(dataPath()).removeRecursively());
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile empty(file);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QCOMPARE(record(), file);
+        QVERIFY(m_opened);
+        QVERIFY(sameLines(readAll(file), fresh));
+    }
+
     void correctionResults()
     {
         auto mgr = makeMgr();
