@@ -58,6 +58,11 @@ QString MusicCalibrationFile::sanitizedName(const QString &p_name)
     return name;
 }
 
+QString MusicCalibrationFile::normalizedName(const QString &p_name)
+{
+    return sanitizedName(p_name).trimmed();
+}
+
 void MusicCalibrationFile::create()
 {
     m_file.close();
@@ -363,11 +368,11 @@ bool MusicCalibrationFile::loadLast(QString &p_id, QString &p_etb, QString &p_lo
             groups.insert(key);
     }
 
-    const QString loc = sanitizedName(p_loc);
-    const QString id = sanitizedName(p_id);
+    const QString loc = normalizedName(p_loc);
+    const QString id = normalizedName(p_id);
     for (const QFileInfo &entry : dir.entryInfoList(filters, QDir::Files, QDir::Time)) {
         const Information info = readInformation(entry.absoluteFilePath());
-        if (info.complete && info.loc == loc && info.id == id) {
+        if (info.complete && normalizedName(info.loc) == loc && normalizedName(info.id) == id) {
             p_etb = info.etb;
             p_date = info.date;
             return true;

@@ -59,7 +59,8 @@ public:
 
     // Keeps only the newest complete file per establishment, location and microphone and the
     // newest unfinished file (by modification time), then finds the newest complete file for
-    // p_id and p_loc. On success p_etb and p_date hold that file's values and the object names it.
+    // p_id and p_loc (compared in their normalized form). On success p_etb and p_date hold that file's values
+    // and the object names it.
     bool loadLast(QString &p_id, QString &p_etb, QString &p_loc, QDateTime &p_date);
 
     QString fileName() const { return m_file.fileName(); }
@@ -68,6 +69,9 @@ public:
     // A name as it is written to the information section: control characters and line or
     // paragraph separators become blanks, so a name always stays on its own line.
     static QString sanitizedName(const QString &p_name);
+    // The form in which names are compared: sanitized, without blanks at either end, as a name
+    // reads back from the file whatever blanks it was written with.
+    static QString normalizedName(const QString &p_name);
 
 private:
     struct Information

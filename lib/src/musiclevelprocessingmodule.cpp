@@ -195,7 +195,10 @@ void MusicLevelProcessingModule::startMeasurement(QString p_etb, QString p_loc)
 {
     if (m_state != ReadyForMeasurement)
         return refuse(tr("bad state"));
-    if (p_etb != m_etb || p_loc != m_loc)
+    // The names loaded from a correction file read back trimmed: compare the same normal form.
+    using Name = MusicCalibrationFile;
+    if (Name::normalizedName(p_etb) != Name::normalizedName(m_etb) ||
+        Name::normalizedName(p_loc) != Name::normalizedName(m_loc))
         return refuse(tr("calibration location is not corresponding to measurement location"));
     setState(Measurement);
 }

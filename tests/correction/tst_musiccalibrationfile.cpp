@@ -402,8 +402,9 @@ private Q_SLOTS:
             << QList<int>{0, 1} << 1;
         QTest::newRow("other microphone: no match")
             << QList<StoredFile>{{"Club", "Salle 1", "mic-2", C}} << "Salle 1" << "mic" << QList<int>{0} << -1;
-        QTest::newRow("trailing blank never matches")
-            << QList<StoredFile>{{"Club", "Salle 1", "mic", C}} << "Salle 1 " << "mic" << QList<int>{0} << -1;
+        QTest::newRow("blanks at the ends still match")
+            << QList<StoredFile>{{"Club", "Salle 1", "mic", C}} << " Salle 1\t"
+            << "mic " << QList<int>{0} << 0;
         QTest::newRow("unfinished file is no match")
             << QList<StoredFile>{{"Club", "Salle 1", "mic", U}} << "Salle 1" << "mic" << QList<int>{0} << -1;
         QTest::newRow("damaged newer file deletes no good one")

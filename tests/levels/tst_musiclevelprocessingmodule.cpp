@@ -717,6 +717,46 @@ private Q_SLOTS:
         COMPARE_NEAR(loaded.levels.last().fastLAeq, 90.25);
     }
 
+    void namesSurviveReload_data()
+    {
+        QTest::addColumn<QString>("establishment");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("tab in the establishment")
+            << QStringLiteral("Le\tZénith") << QStringLiteral("Salle 1");
+        QTest::newRow("trailing blanks") << QStringLiteral("Club ") << QStringLiteral("Salle 1 ");
+        QTest::newRow("leading tab, line break") << QStringLiteral("\tClub") << QStringLiteral("Salle\n1");
+        QTest::newRow("no-break space at the end")
+            << QStringLiteral("Club\u00a0") << QStringLiteral("Salle 1");
+    }
+
+    // Names written to the correction file and read back at the next start still match the
+    // settings' names when measuring starts.
+    void namesSurviveReload()
+    {
+        QFETCH(QString, establishment);
+        QFETCH(QString, location);
+        {
+            MusicLevelProcessingModule m;
+            m.loadLastCorrectionFile(location, establishment, mic);
+            m.startRoomCorrection(mic, establishment, location);
+            m.onProcessingResultsReady(withSpectra(second(100, 100, 100), 90, 90, 90));
+            m.stop();
+            m.validateRoomCorrection();
+            m.startConsoleCorrection();
+            m.onProcessingResultsReady(withSpectra(second(90, 90, 90), 80, 80, 80));
+            m.stop();
+            m.validateConsoleCorrection();
+            QCOMPARE(m.state(), State::ReadyForMeasurement);
+        }
+        MusicLevelProcessingModule restarted;
+        Recorder rec(restarted);
+        restarted.loadLastCorrectionFile(location, establishment, mic);
+        QCOMPARE(restarted.state(), State::ReadyForMeasurement);
+        restarted.startMeasurement(establishment, location);
+        QCOMPARE(rec.events.filter(QStringLiteral("error")), QStringList());
+        QCOMPARE(restarted.state(), State::Measurement);
+    }
+
     // The establishment comes from the file; measuring elsewhere is refused.
     void loadTakesFileEstablishment()
     {
