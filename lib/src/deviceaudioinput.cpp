@@ -96,22 +96,29 @@ QIODevice *DeviceAudioInput::startSource(QAudioSource *p_source) { return p_sour
 
 void DeviceAudioInput::readAvailable(QIODevice *p_ioDevice)
 {
-    QMutexLocker lock(&m_bufferMutex);
-    m_byteBuffer.append(p_ioDevice->readAll());
-    if (m_byteBuffer.isEmpty() || m_byteBuffer.size() < m_workingBufferSize)
-        return;
-    // Whole frames only: a partial frame stays for the next block, so that the stream keeps its
-    // sample alignment.
-    const qsizetype frameBytes = m_format.bytesPerFrame();
-    const qsizetype whole = frameBytes > 0 ? m_byteBuffer.size() - m_byteBuffer.size() % frameBytes
-                                           : m_byteBuffer.size();
-    if (whole == m_byteBuffer.size()) {
-        processInputData(m_byteBuffer, QDateTime::currentDateTime());
-        m_byteBuffer.resize(0);
-    } else {
-        processInputData(QByteArray::fromRawData(m_byteBuffer.constData(), whole), QDateTime::currentDateTime());
-        m_byteBuffer.remove(0, whole);
+    QByteArray block;
+    {
+        QMutexLocker lock(&m_bufferMutex);
+        m_byteBuffer.append(p_ioDevice->readAll());
+        if (m_byteBuffer.isEmpty() || m_byteBuffer.size() < m_workingBufferSize)
+            return;
+        // Whole frames only: a partial frame stays for the next block, so that the stream keeps
+        // its sample alignment.
+        const qsizetype frameBytes = m_format.bytesPerFrame();
+        const qsizetype whole =
+            frameBytes > 0 ? m_byteBuffer.size() - m_byteBuffer.size() % frameBytes : m_byteBuffer.size();
+        if (whole == m_byteBuffer.size()) {
+            block.swap(m_byteBuffer);
+            m_byteBuffer.reserve(m_workingBufferSize);
+        } else {
+            block = m_byteBuffer.left(whole);
+            m_byteBuffer.remove(0, whole);
+        }
     }
+    // Outside the lock: a receiver may stop or restart the capture, or select another microphone,
+    // all of which take the buffer lock. Nothing of this object or of p_ioDevice (which a restart
+    // deletes) is used after the signals.
+    processInputData(block, QDateTime::currentDateTime());
 }
 
 AdvancedAudioDevice *DeviceAudioInput::currentDevice() const

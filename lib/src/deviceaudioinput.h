@@ -40,7 +40,8 @@ protected:
     // Starts the source in pull mode and returns the device that delivers the captured bytes.
     // Tests replace it to feed generated audio through any QIODevice.
     virtual QIODevice *startSource(QAudioSource *p_source);
-    // The ready-read handler: collects what p_ioDevice has and hands over full blocks.
+    // The ready-read handler: collects what p_ioDevice has and hands over full blocks, with no lock
+    // held while the signals go out.
     void readAvailable(QIODevice *p_ioDevice);
 
 private:

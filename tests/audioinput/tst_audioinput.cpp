@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "abstractaudioinput.h"
 #include "advancedaudiodevice.h"
@@ -298,6 +299,61 @@ private Q_SLOTS:
         QCOMPARE(received.list.size(), 1);
         QCOMPARE(received.list.at(0).size(), 48000);
         QVERIFY(isRamp(received.list.at(0), 5));
+    }
+
+    // A receiver of a block may stop or restart the capture, or select another microphone, right
+    // away: the block is handed over after the buffer is released.
+    void receiverControlsCapture_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("stop") << QStringLiteral("stop");
+        QTest::newRow("start again") << QStringLiteral("start");
+        QTest::newRow("other microphone") << QStringLiteral("device");
+    }
+
+    void receiverControlsCapture()
+    {
+        QFETCH(QString, action);
+        // The scenario runs on a thread of its own so that a dead-lock fails the test instead of
+        // hanging it; the objects are made and used there only.
+        std::atomic<int> blocks{-1};
+        std::atomic<int> saturations{0};
+        std::unique_ptr<QThread> scenario(QThread::create([&] {
+            AdvancedAudioDevice first(nullptr, QStringLiteral("rc-a"), QStringLiteral("UMM-6 a"));
+            AdvancedAudioDevice second(nullptr, QStringLiteral("rc-b"), QStringLiteral("UMM-6 b"));
+            GeneratorAudioInput input;
+            input.setAudioDevice(&first);
+            input.start();
+            int count = 0;
+            QObject::connect(
+                &input, &AbstractAudioInput::saturationIndex, &input, [&] { ++saturations; },
+                Qt::DirectConnection);
+            QObject::connect(
+                &input, &AbstractAudioInput::dataReady, &input,
+                [&] {
+                    ++count;
+                    if (action == QLatin1String("stop"))
+                        input.stop();
+                    else if (action == QLatin1String("start"))
+                        input.start();
+                    else
+                        input.setAudioDevice(&second);
+                },
+                Qt::DirectConnection);
+            input.generator()->feed(rampBytes(0, 48000));
+            // Capture goes on as the receiver left it.
+            if (action != QLatin1String("start"))
+                input.start();
+            input.generator()->feed(rampBytes(0, 48000));
+            blocks = count;
+        }));
+        scenario->start();
+        if (!scenario->wait(30000)) {
+            scenario.release(); // blocked for good: leave it to the end of the process
+            QFAIL("the capture dead-locked in a receiver of its block");
+        }
+        QCOMPARE(blocks.load(), 2);
+        QCOMPARE(saturations.load(), 2);
     }
 
     // The processing threads read the format, the offset and the response while the GUI thread
