@@ -2,6 +2,7 @@
 #include "basesettings.h"
 #include "qmlmodules.h"
 #include "qmlsetup.h"
+#include "singleinstance.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -51,6 +52,9 @@ int main(int argc, char *argv[])
     QmlSetup::prepareApplication();
 
     auto *app = new QGuiApplication(argc, argv);
+    if (!SingleInstance::claim())
+        return 1;
+
     auto *engine = new QQmlApplicationEngine();
     QmlSetup::setUpEngine(engine);
 

@@ -19,13 +19,16 @@ namespace {
 class Program
 {
 public:
-    explicit Program(const QString &p_executable) : m_executable(p_executable)
+    // With p_sameUser, the program runs in the home of that other program, as the same user.
+    explicit Program(const QString &p_executable, const Program *p_sameUser = nullptr)
+        : m_executable(p_executable), m_homePath(p_sameUser ? p_sameUser->m_homePath : m_home.path())
     {
+        const QDir home(m_homePath);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral(".config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral(".local/share")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral(".cache")));
+        env.insert(QStringLiteral("HOME"), m_homePath);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
         // An inherited style configuration must have no effect.
         env.insert(QStringLiteral("QT_QUICK_CONTROLS_CONF"),
                    QStringLiteral("/nonexistent/qtquickcontrols2.conf"));
@@ -42,7 +45,7 @@ public:
 
     QString settingsPath() const
     {
-        return m_home.filePath(QStringLiteral(".config/quov/VESKARO/VESKARO.ini"));
+        return QDir(m_homePath).filePath(QStringLiteral(".config/quov/VESKARO/VESKARO.ini"));
     }
     void storeSettings(const QList<QPair<QString, QVariant>> &p_values)
     {
@@ -59,7 +62,7 @@ public:
     QString logText() const
     {
         QString text;
-        QDirIterator it(m_home.filePath(QStringLiteral(".local/share")), {QStringLiteral("*.log")},
+        QDirIterator it(QDir(m_homePath).filePath(QStringLiteral(".local/share")), {QStringLiteral("*.log")},
                         QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
@@ -72,6 +75,7 @@ public:
 private:
     QTemporaryDir m_home;
     QString m_executable;
+    QString m_homePath;
     QProcess m_process;
 };
 
@@ -91,6 +95,7 @@ private slots:
     void startsShowsAndQuitsCleanly();
     void remoteModeStoredOnIsServed();
     void brokenRootDocumentGivesMinusOne();
+    void secondStartEndsAtOnce();
 };
 
 void TestStartup::startsShowsAndQuitsCleanly()
@@ -147,6 +152,32 @@ void TestStartup::brokenRootDocumentGivesMinusOne()
     const QByteArray output = program.process().readAll();
     QVERIFY2(program.process().exitStatus() == QProcess::NormalExit, output.constData());
     QVERIFY2(program.process().exitCode() == 255, output.constData());
+}
+
+// A second start by the same user finds the running program, says so and ends with a failure
+// status before it opens a log, settings or record file; the first runs on untouched.
+void TestStartup::secondStartEndsAtOnce()
+{
+    Program first(QStringLiteral(VESKARO_PROGRAM));
+    first.start();
+    QVERIFY(first.process().waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(first.logText().contains(QLatin1String("Main window shown")), 60000);
+    const QString firstLog = first.logText();
+
+    Program second(QStringLiteral(VESKARO_PROGRAM), &first);
+    second.start();
+    QVERIFY(second.process().waitForFinished(60000));
+    const QByteArray output = second.process().readAll();
+    QVERIFY2(second.process().exitStatus() == QProcess::NormalExit, output.constData());
+    QVERIFY2(second.process().exitCode() == 1, output.constData());
+    QVERIFY2(output.contains("VESKARO is already running"), output.constData());
+
+    QCOMPARE(first.process().state(), QProcess::Running);
+    QVERIFY(first.logText().startsWith(firstLog));
+    QVERIFY(!first.logText().contains(QLatin1String("already running")));
+    first.process().terminate();
+    QVERIFY(first.process().waitForFinished(60000));
+    QCOMPARE(first.process().exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
