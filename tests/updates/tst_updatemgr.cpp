@@ -3,10 +3,10 @@
 #include "updatemgr.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,7 +100,8 @@ private Q_SLOTS:
         mgr()->checkUpdates(true, true);
         mgr()->checkUpdates(false, true);
         mgr()->startUpdate();
-        QTest::qWait(300);
+        // The tool is started synchronously: a start would show at once in the process state.
+        QCOMPARE(process()->state(), QProcess::NotRunning);
         QVERIFY(runs().isEmpty());
         QVERIFY(!mgr()->checkTimer()->isActive());
         QCOMPARE(process()->state(), QProcess::NotRunning);
@@ -331,17 +332,32 @@ private Q_SLOTS:
         QVERIFY(mgr()->checkTimer()->isActive());
     }
 
+    // A failure status is an error as a crash is: reported, and its answer is not taken.
+    void failureStatusReportsAnError()
+    {
+        script({"<updates><u name=\"VESKARO\" version=\"9.0\" size=\"10\"/></updates>", 0, "3"});
+        mgr()->setUpdateAvailable(false);
+        QSignalSpy messages(mgr(), &UpdateMgr::messageChanged);
+        QVERIFY(finishRun([] { mgr()->checkUpdates(false, true); }));
+        QVERIFY(!mgr()->updateAvailable());
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().first().toString(),
+                 QStringLiteral("Error while checking updates : \nThe updater ended with the status 3."));
+        const QStringList critical = LogRecorder::texts(LogRecorder::take(), QtCriticalMsg);
+        QVERIFY(critical.contains(
+            QStringLiteral("Error while checking updates The updater ended with the status 3.")));
+        QVERIFY(mgr()->checkTimer()->isActive());
+    }
+
     void hangingCheckIsStopped()
     {
         const int timeout = mgr()->checkTimeout();
         mgr()->setCheckTimeout(1000);
         script({"<?xml version=\"1.0\"?><updates>", 60000});
         QSignalSpy messages(mgr(), &UpdateMgr::messageChanged);
-        QElapsedTimer elapsed;
-        elapsed.start();
+        // The tool sleeps for a minute; the run ends within finishRun's bound only by the kill.
         QVERIFY(finishRun([] { mgr()->checkUpdates(false, true); }));
         mgr()->setCheckTimeout(timeout);
-        QVERIFY(elapsed.elapsed() < 10000);
         QCOMPARE(process()->state(), QProcess::NotRunning);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(
@@ -351,50 +367,95 @@ private Q_SLOTS:
         QVERIFY(mgr()->checkTimer()->isActive());
     }
 
+private:
+    // The delays the manager asks for, and its checks run when a test says the time has come.
+    struct Schedule
+    {
+        QList<int> requests; // milliseconds of each start; -1 for each stop
+        bool pending = false;
+
+        UpdateMgr::CheckScheduler scheduler()
+        {
+            return {[this](int p_ms) {
+                        requests.append(p_ms);
+                        pending = true;
+                    },
+                    [this] {
+                        requests.append(-1);
+                        pending = false;
+                    }};
+        }
+        // The time has come: the pending check runs.
+        bool elapse()
+        {
+            if (!pending)
+                return false;
+            pending = false;
+            return finishRun([] { mgr()->runScheduledCheck(); });
+        }
+    };
+
+private Q_SLOTS:
     void delayedCheckRunsFiveSecondsLater()
     {
         script({"<updates/>"});
+        Schedule schedule;
+        mgr()->setCheckScheduler(schedule.scheduler());
+        const auto restore = qScopeGuard([] { mgr()->setCheckScheduler({}); });
         QSignalSpy messages(mgr(), &UpdateMgr::messageChanged);
-        QElapsedTimer elapsed;
-        elapsed.start();
         mgr()->checkUpdates(true, true);
-        QTimer *timer = mgr()->checkTimer();
-        QCOMPARE(timer->interval(), UpdateMgr::kDelayMs);
-        QVERIFY(timer->isSingleShot());
-        QVERIFY(timer->isActive());
-        QTest::qWait(500);
-        QVERIFY(runs().isEmpty());
+        QCOMPARE(schedule.requests, QList<int>{UpdateMgr::kDelayMs});
+        // Nothing starts before the time: a start would show at once in the process state.
+        QCOMPARE(process()->state(), QProcess::NotRunning);
 
-        QSignalSpy finished(process(), &QProcess::finished);
-        QVERIFY(finished.wait(30000)); // a loaded machine starts the tool late
-        QVERIFY(elapsed.elapsed() >= UpdateMgr::kDelayMs - 100);
+        QVERIFY(schedule.elapse());
         QCOMPARE(runs(), QList<QStringList>{args(QStringLiteral("check-updates"))});
         // The delayed check is no user request: no "No Update Found" message.
         QVERIFY(messages.isEmpty());
+        QCOMPARE(schedule.requests, (QList<int>{UpdateMgr::kDelayMs, -1, UpdateMgr::kPeriodMs}));
 
         // An immediate check cancels a pending delayed one.
+        schedule.requests.clear();
         mgr()->checkUpdates(true);
         QVERIFY(finishRun([] { mgr()->checkUpdates(); }));
         QCOMPARE(runs().size(), 2);
-        QCOMPARE(timer->interval(), UpdateMgr::kPeriodMs);
+        QCOMPARE(schedule.requests, (QList<int>{UpdateMgr::kDelayMs, -1, UpdateMgr::kPeriodMs}));
     }
 
     void hourlyRecheck()
     {
         script({"<updates/>"});
+        Schedule schedule;
+        mgr()->setCheckScheduler(schedule.scheduler());
+        const auto restore = qScopeGuard([] { mgr()->setCheckScheduler({}); });
         QVERIFY(finishRun([] { mgr()->checkUpdates(); }));
-        QTimer *timer = mgr()->checkTimer();
-        QCOMPARE(timer->interval(), UpdateMgr::kPeriodMs);
-        QVERIFY(timer->isActive());
-        QCOMPARE(timer->remainingTime() > UpdateMgr::kPeriodMs - 60000, true);
+        QCOMPARE(schedule.requests, (QList<int>{-1, UpdateMgr::kPeriodMs}));
 
-        // Let the hour pass at once: the timeout runs a check that is no user request.
+        // The hour passes: the check that follows is no user request, and the next hour is asked for.
         QSignalSpy messages(mgr(), &UpdateMgr::messageChanged);
-        QVERIFY(finishRun([&] { timer->start(1); }));
+        QVERIFY(schedule.elapse());
         QCOMPARE(runs().size(), 2);
         QCOMPARE(runs().last(), args(QStringLiteral("check-updates")));
         QVERIFY(messages.isEmpty());
+        QCOMPARE(schedule.requests, (QList<int>{-1, UpdateMgr::kPeriodMs, -1, UpdateMgr::kPeriodMs}));
+    }
+
+    // The manager's own timer carries the delays it asks for.
+    void ownTimerCarriesTheSchedule()
+    {
+        script({"<updates/>"});
+        QTimer *timer = mgr()->checkTimer();
+        mgr()->checkUpdates(true);
+        QCOMPARE(timer->interval(), UpdateMgr::kDelayMs);
+        QVERIFY(timer->isSingleShot());
+        QVERIFY(timer->isActive());
+        QVERIFY(finishRun([] { mgr()->checkUpdates(); }));
         QCOMPARE(timer->interval(), UpdateMgr::kPeriodMs);
+        QVERIFY(timer->isSingleShot());
+        QVERIFY(timer->isActive());
+        // Its timeout runs the scheduled check.
+        QVERIFY(finishRun([&] { QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection); }));
+        QCOMPARE(runs().size(), 2);
         QVERIFY(timer->isActive());
     }
 
@@ -403,10 +464,9 @@ private Q_SLOTS:
         script({"<updates><u name=\"VESKARO\" version=\"2.1.0\" size=\"10\"/></updates>", 1000});
         QSignalSpy available(mgr(), &UpdateMgr::updateAvailableChanged);
         QSignalSpy finished(process(), &QProcess::finished);
-        QElapsedTimer elapsed;
-        elapsed.start();
         mgr()->startUpdate();
-        QVERIFY2(elapsed.elapsed() < 500, qPrintable(QString::number(elapsed.elapsed())));
+        // Back while the tool still runs (it answers, then waits a second).
+        QVERIFY(process()->state() != QProcess::NotRunning);
         QVERIFY(finished.wait(10000));
         QCOMPARE(runs(), QList<QStringList>{args(QStringLiteral("update"))});
         QCOMPARE(available.size(), 1);
@@ -437,7 +497,8 @@ private Q_SLOTS:
         QSignalSpy available(mgr(), &UpdateMgr::updateAvailableChanged);
         mgr()->checkUpdates();
         mgr()->startUpdate();
-        QTest::qWait(300);
+        // Refused synchronously: a start would show at once in the process state.
+        QCOMPARE(process()->state(), QProcess::NotRunning);
         QVERIFY(tool.setPermissions(permissions));
 
         QVERIFY(runs().isEmpty());

@@ -51,7 +51,7 @@ private Q_SLOTS:
         QCOMPARE(
             critical.filter(QRegularExpression(QStringLiteral("^Error while checking updates .+"))).size(),
             1);
-        QTest::qWait(200);
+        // The timer would have been armed within the failed start, so it shows at once.
         QVERIFY(!mgr()->checkTimer()->isActive());
     }
 

@@ -98,7 +98,7 @@ UpdateMgr::UpdateMgr(QObject *p_parent) : QObject(p_parent), m_process(new QProc
     connect(m_process, &QProcess::errorOccurred, this, &UpdateMgr::onErrorOccured);
     connect(m_process, &QProcess::finished, this, &UpdateMgr::onFinished);
     connect(m_process, &QProcess::readyReadStandardOutput, this, &UpdateMgr::collectOutput);
-    connect(&m_timer, &QTimer::timeout, this, [this] { checkUpdates(false, false); });
+    connect(&m_timer, &QTimer::timeout, this, &UpdateMgr::runScheduledCheck);
 
     m_answerTimer.setSingleShot(true);
     m_answerTimer.setInterval(kDefaultCheckTimeoutMs);
@@ -127,6 +127,33 @@ QString UpdateMgr::bundleFolder()
     return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../../")).absolutePath();
 }
 
+void UpdateMgr::setCheckScheduler(CheckScheduler p_scheduler)
+{
+    m_timer.stop();
+    m_scheduler = std::move(p_scheduler);
+}
+
+void UpdateMgr::runScheduledCheck()
+{
+    checkUpdates(false, false);
+}
+
+void UpdateMgr::scheduleCheck(int p_ms)
+{
+    if (m_scheduler.start)
+        return m_scheduler.start(p_ms);
+    m_timer.setInterval(p_ms);
+    m_timer.setSingleShot(true);
+    m_timer.start();
+}
+
+void UpdateMgr::cancelScheduledCheck()
+{
+    if (m_scheduler.stop)
+        return m_scheduler.stop();
+    m_timer.stop();
+}
+
 QTimer *UpdateMgr::checkTimer()
 {
     return &m_timer;
@@ -152,12 +179,10 @@ void UpdateMgr::checkUpdates(bool p_delayed, bool p_userRequest)
     if (!m_updateEnabled)
         return;
     if (p_delayed) {
-        m_timer.setInterval(kDelayMs);
-        m_timer.setSingleShot(true);
-        m_timer.start();
+        scheduleCheck(kDelayMs);
         return;
     }
-    m_timer.stop();
+    cancelScheduledCheck();
     // A check asked for while the tool runs takes that run's answer.
     m_process->setProperty(kUserRequest, p_userRequest);
     if (m_process->state() == QProcess::NotRunning)
@@ -267,15 +292,18 @@ void UpdateMgr::onErrorOccured(QProcess::ProcessError p_error)
 
 void UpdateMgr::onFinished(int p_code, QProcess::ExitStatus p_status)
 {
-    Q_UNUSED(p_code)
-    Q_UNUSED(p_status)
     m_answerTimer.stop();
     collectOutput();
     qCInfo(MainAppLogger, "Update process output : %s", qUtf8Printable(logExcerpt(m_output, m_outputBytes)));
+    // A tool that reports its own failure has failed as surely as one that crashed.
+    if (p_status == QProcess::NormalExit && p_code != 0)
+        reportError(tr("The updater ended with the status %1.").arg(p_code));
 
     QString error;
     bool found = false;
-    if (m_outputTooLarge) {
+    if (m_runFailed) {
+        // The answer of a failed run (crash, time-out, failure status) is not taken.
+    } else if (m_outputTooLarge) {
         error = tr("The updater's answer is larger than %1 bytes.").arg(kMaxAnswerBytes);
     } else {
         QByteArray answer = m_output;
@@ -336,9 +364,7 @@ void UpdateMgr::onFinished(int p_code, QProcess::ExitStatus p_status)
                                     : tr("Error while checking updates : \n%1").arg(error));
     }
 
-    m_timer.setInterval(kPeriodMs);
-    m_timer.setSingleShot(true);
-    m_timer.start();
+    scheduleCheck(kPeriodMs);
 
     if (m_updatePending) {
         m_updatePending = false;

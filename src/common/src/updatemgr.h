@@ -8,6 +8,8 @@
 #include <QStringListModel>
 #include <QTimer>
 
+#include <functional>
+
 class QSettings;
 
 // List of update-repository addresses, kept under "UpdateRepositories/Entries" of a settings object.
@@ -67,7 +69,19 @@ public:
     static QString toolPath();
     static QString bundleFolder();
 
-    // The one timer of the delayed and periodic checks.
+    // When the delayed and the periodic checks run. By default the manager's own timer; a test
+    // puts its own in place and runs the check itself with runScheduledCheck().
+    struct CheckScheduler
+    {
+        std::function<void(int p_ms)> start; // one check after p_ms, replacing a pending one
+        std::function<void()> stop;          // no pending check
+    };
+    // Empty functions give the manager's own timer back.
+    void setCheckScheduler(CheckScheduler p_scheduler);
+    // What the scheduled time runs: a check that is no user request.
+    void runScheduledCheck();
+
+    // The one timer of the delayed and periodic checks (when no other scheduler is set).
     QTimer *checkTimer();
     // Time after which a check that has not answered is stopped.
     int checkTimeout() const;
@@ -125,6 +139,8 @@ private:
     void reportError(const QString &p_error);
     void collectOutput();
     bool userRequest() const;
+    void scheduleCheck(int p_ms);
+    void cancelScheduledCheck();
 
     QProcess *m_process = nullptr;
     QString m_baseName;
@@ -138,6 +154,7 @@ private:
     QString m_updateVersion;
     QString m_updateMessage;
     QTimer m_timer;
+    CheckScheduler m_scheduler;
 
     QTimer m_answerTimer;
     QString m_command;
