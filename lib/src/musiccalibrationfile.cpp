@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 #include <QSet>
-#include <QTextStream>
 
 #include "appdirectories.h"
 
@@ -63,7 +63,7 @@ QString MusicCalibrationFile::normalizedName(const QString &p_name)
     return sanitizedName(p_name).trimmed();
 }
 
-void MusicCalibrationFile::create()
+bool MusicCalibrationFile::create()
 {
     m_file.close();
     if (!m_file.fileName().isEmpty() && m_file.open(QIODevice::ReadOnly)) {
@@ -73,12 +73,15 @@ void MusicCalibrationFile::create()
             m_file.remove();
     }
     const QString dir = folder();
-    QDir().mkpath(dir);
+    if (!QDir().mkpath(dir))
+        qWarning() << "Correction folder" << dir << "cannot be created";
     m_file.setFileName(dir + QStringLiteral("/musiccalibration_") +
                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) +
                        QStringLiteral(".txt"));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qWarning() << "Correction file" << m_file.fileName() << "cannot be created:" << m_file.errorString();
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return true;
+    qWarning() << "Correction file" << m_file.fileName() << "cannot be created:" << m_file.errorString();
+    return false;
 }
 
 void MusicCalibrationFile::remove()
@@ -146,14 +149,21 @@ void MusicCalibrationFile::openForWriting()
                    << m_file.errorString();
 }
 
-void MusicCalibrationFile::writeLine(const QString &p_lines)
+bool MusicCalibrationFile::writeLine(const QString &p_lines)
 {
     openForWriting();
     if (!m_file.isWritable())
-        return;
-    QTextStream stream(&m_file);
-    stream << p_lines;
-    stream.flush();
+        return false;
+    const QByteArray bytes = p_lines.toUtf8();
+    const qint64 before = m_file.size();
+    if (m_file.write(bytes) == bytes.size() && m_file.flush())
+        return true;
+    qWarning() << "Correction file" << m_file.fileName() << "cannot be written:" << m_file.errorString();
+    // No partial line: the next row would continue it.
+    m_file.close();
+    if (QFile::exists(m_file.fileName()) && QFileInfo(m_file.fileName()).size() > before)
+        QFile(m_file.fileName()).resize(before);
+    return false;
 }
 
 QString MusicCalibrationFile::columnRow() const
@@ -174,28 +184,28 @@ QString MusicCalibrationFile::columnRow() const
     return row;
 }
 
-void MusicCalibrationFile::writeMainHeader(const QString &p_id, QString p_etb, QString p_loc)
+bool MusicCalibrationFile::writeMainHeader(const QString &p_id, QString p_etb, QString p_loc)
 {
     const QString eol = QString::fromLatin1(endOfLine);
-    writeLine(QString::fromLatin1(informationTitle) + eol + QString::fromLatin1(etbKey) +
-              sanitizedName(p_etb) + eol + QString::fromLatin1(locKey) + sanitizedName(p_loc) + eol +
-              QString::fromLatin1(idKey) + sanitizedName(p_id) + eol + QString::fromLatin1(dateKey) +
-              QDateTime::currentDateTime().toString(timeFormat) + eol);
+    return writeLine(QString::fromLatin1(informationTitle) + eol + QString::fromLatin1(etbKey) +
+                     sanitizedName(p_etb) + eol + QString::fromLatin1(locKey) + sanitizedName(p_loc) + eol +
+                     QString::fromLatin1(idKey) + sanitizedName(p_id) + eol + QString::fromLatin1(dateKey) +
+                     QDateTime::currentDateTime().toString(timeFormat) + eol);
 }
 
-void MusicCalibrationFile::writeRoomCorrectionHeader()
+bool MusicCalibrationFile::writeRoomCorrectionHeader()
 {
     const QString eol = QString::fromLatin1(endOfLine);
-    writeLine(QString::fromLatin1(roomTitle) + eol + columnRow() + eol);
+    return writeLine(QString::fromLatin1(roomTitle) + eol + columnRow() + eol);
 }
 
-void MusicCalibrationFile::writeConsoleCorrectionHeader()
+bool MusicCalibrationFile::writeConsoleCorrectionHeader()
 {
     const QString eol = QString::fromLatin1(endOfLine);
-    writeLine(QString::fromLatin1(consoleTitle) + eol + columnRow() + eol);
+    return writeLine(QString::fromLatin1(consoleTitle) + eol + columnRow() + eol);
 }
 
-void MusicCalibrationFile::writeResults(const ProcessingResults &p_results, double p_zAvg, double p_aAvg,
+bool MusicCalibrationFile::writeResults(const ProcessingResults &p_results, double p_zAvg, double p_aAvg,
                                         double p_cAvg)
 {
     const QStringList fields = {
@@ -205,17 +215,14 @@ void MusicCalibrationFile::writeResults(const ProcessingResults &p_results, doub
         doubleToString(p_results.spectrumA, m_separator),
         doubleToString(p_results.spectrumC, m_separator),
     };
-    writeLine(fields.join(QLatin1Char(m_separator)) + QString::fromLatin1(endOfLine));
+    return writeLine(fields.join(QLatin1Char(m_separator)) + QString::fromLatin1(endOfLine));
 }
 
-void MusicCalibrationFile::writeCorrectionResults(const QList<double> &p_roomZ, const QList<double> &p_roomA,
-                                                  const QList<double> &p_roomC,
-                                                  const QList<double> &p_consoleZ,
-                                                  const QList<double> &p_consoleA,
-                                                  const QList<double> &p_consoleC,
-                                                  const QList<double> &p_correctionZ,
-                                                  const QList<double> &p_correctionA,
-                                                  const QList<double> &p_correctionC)
+bool MusicCalibrationFile::writeCorrectionResults(
+    const QList<double> &p_roomZ, const QList<double> &p_roomA, const QList<double> &p_roomC,
+    const QList<double> &p_consoleZ, const QList<double> &p_consoleA, const QList<double> &p_consoleC,
+    const QList<double> &p_correctionZ, const QList<double> &p_correctionA,
+    const QList<double> &p_correctionC)
 {
     const QList<double> *lists[9] = {&p_roomZ,       &p_roomA,       &p_roomC,
                                      &p_consoleZ,    &p_consoleA,    &p_consoleC,
@@ -224,8 +231,19 @@ void MusicCalibrationFile::writeCorrectionResults(const QList<double> &p_roomZ, 
     QString text = QString::fromLatin1(resultsTitle) + eol;
     for (int i = 0; i < 9; ++i)
         text += QString::fromLatin1(resultKeys[i]) + doubleToString(*lists[i], resultsSeparator) + eol;
-    writeLine(text);
     m_file.close();
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        qWarning() << "Correction file" << m_file.fileName() << "cannot be read:" << m_file.errorString();
+        return false;
+    }
+    const QByteArray content = m_file.readAll();
+    m_file.close();
+    QSaveFile out(m_file.fileName());
+    const QByteArray bytes = content + text.toUtf8();
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+        return true;
+    qWarning() << "Correction file" << m_file.fileName() << "cannot be written:" << out.errorString();
+    return false;
 }
 
 bool MusicCalibrationFile::readResults(ProcessingResults &p_results, double &p_zAvg, double &p_aAvg,

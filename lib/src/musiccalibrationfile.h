@@ -22,7 +22,8 @@ public:
     MusicCalibrationFile &operator=(const MusicCalibrationFile &) = delete;
 
     // Deletes the current file if it is unfinished, then starts an empty file named by the time.
-    void create();
+    // False (logged) when the file cannot be created.
+    bool create();
     // Deletes the current file, if the object names one.
     void remove();
     bool open();
@@ -35,12 +36,15 @@ public:
     bool goToRoomCorrection();
     bool goToConsoleCorrection();
 
-    void writeMainHeader(const QString &p_id, QString p_etb, QString p_loc);
-    void writeRoomCorrectionHeader();
-    void writeConsoleCorrectionHeader();
-    void writeResults(const ProcessingResults &p_results, double p_zAvg, double p_aAvg, double p_cAvg);
-    // Appends the results section, then closes the file.
-    void writeCorrectionResults(const QList<double> &p_roomZ, const QList<double> &p_roomA,
+    // Each write appends whole lines or, when the file cannot be written (logged), nothing: false
+    // then, and the file is left as it was.
+    bool writeMainHeader(const QString &p_id, QString p_etb, QString p_loc);
+    bool writeRoomCorrectionHeader();
+    bool writeConsoleCorrectionHeader();
+    bool writeResults(const ProcessingResults &p_results, double p_zAvg, double p_aAvg, double p_cAvg);
+    // Adds the results section, then closes the file. The complete file replaces the unfinished
+    // one in one step, so a failed write (false, logged) leaves the unfinished file as it was.
+    bool writeCorrectionResults(const QList<double> &p_roomZ, const QList<double> &p_roomA,
                                 const QList<double> &p_roomC, const QList<double> &p_consoleZ,
                                 const QList<double> &p_consoleA, const QList<double> &p_consoleC,
                                 const QList<double> &p_correctionZ, const QList<double> &p_correctionA,
@@ -88,7 +92,7 @@ private:
     bool goToSection(const QByteArray &p_key);
     bool reopenReadOnly();
     void openForWriting();
-    void writeLine(const QString &p_line);
+    bool writeLine(const QString &p_line);
     QString columnRow() const;
     bool readResultsSection(QList<double> *p_lists[9]);
     Information readInformation(const QString &p_path);

@@ -92,6 +92,14 @@ void MusicLevelProcessingModule::setState(State p_state)
 
 void MusicLevelProcessingModule::refuse(const QString &p_text) { emit error(p_text); }
 
+void MusicLevelProcessingModule::reportWriteFailure()
+{
+    if (m_writeFailureShown)
+        return;
+    m_writeFailureShown = true;
+    emit error(tr("calibration file could not be written"));
+}
+
 void MusicLevelProcessingModule::clearHistories()
 {
     m_lastZ.clear();
@@ -107,10 +115,13 @@ void MusicLevelProcessingModule::startRoomCorrection(const QString &p_id, QStrin
 {
     if (m_state != Idle && m_state != ReadyForMeasurement)
         return refuse(tr("bad state"));
+    // A correction whose rows cannot be stored would be measured for nothing.
+    if (!m_file.create())
+        return refuse(tr("calibration file could not be written"));
     m_etb = p_etb;
     m_loc = p_loc;
     m_id = p_id;
-    m_file.create();
+    m_writeFailureShown = false;
     setState(RoomCorrection);
 }
 
@@ -165,6 +176,7 @@ void MusicLevelProcessingModule::startConsoleCorrection()
 {
     if (m_state != RoomCorrectionValidated && m_state != ConsoleCorrectionDone)
         return refuse(tr("bad state"));
+    m_writeFailureShown = false;
     setState(ConsoleCorrection);
 }
 
@@ -175,7 +187,8 @@ void MusicLevelProcessingModule::validateConsoleCorrection()
     // Without a room and a console second there is no correction to apply: the console phase
     // can be run again from here.
     if (!processCorrection(true))
-        return refuse(tr("no calibration data found in calibration file"));
+        return refuse(m_resultsWriteFailed ? tr("calibration file could not be written")
+                                           : tr("no calibration data found in calibration file"));
     setState(ReadyForMeasurement);
 }
 
@@ -218,20 +231,20 @@ void MusicLevelProcessingModule::onProcessingResultsReady(ProcessingResults p_re
 
     switch (m_state) {
     case RoomCorrection: {
-        if (!m_file.containsRoomCorrectionData()) {
-            m_file.writeMainHeader(m_id, m_etb, m_loc);
-            m_file.writeRoomCorrectionHeader();
-        }
+        bool written = true;
+        if (!m_file.containsRoomCorrectionData())
+            written = m_file.writeMainHeader(m_id, m_etb, m_loc) && m_file.writeRoomCorrectionHeader();
         const double aMean = meanLog(m_lastA);
         const double cMean = meanLog(m_lastC);
-        m_file.writeResults(p_results, meanLog(m_lastZ), aMean, cMean);
+        if (!written || !m_file.writeResults(p_results, meanLog(m_lastZ), aMean, cMean))
+            reportWriteFailure();
         emit correctionMeasureAdded({p_results.time}, {aMean}, {cMean});
         break;
     }
     case ConsoleCorrection:
-        if (!m_file.containsConsoleCorrectionData())
-            m_file.writeConsoleCorrectionHeader();
-        m_file.writeResults(p_results, meanLog(m_lastZ), meanLog(m_lastA), meanLog(m_lastC));
+        if ((!m_file.containsConsoleCorrectionData() && !m_file.writeConsoleCorrectionHeader()) ||
+            !m_file.writeResults(p_results, meanLog(m_lastZ), meanLog(m_lastA), meanLog(m_lastC)))
+            reportWriteFailure();
         break;
     case Measurement:
         processMeasurementResult(p_results);
@@ -305,6 +318,7 @@ void MusicLevelProcessingModule::processMeasurementResult(const ProcessingResult
 
 bool MusicLevelProcessingModule::processCorrection(bool p_validate)
 {
+    m_resultsWriteFailed = false;
     if (m_state != RoomCorrectionDone && m_state != ConsoleCorrectionDone)
         return false;
     MusicCorrectionResults r;
@@ -365,10 +379,15 @@ bool MusicLevelProcessingModule::processCorrection(bool p_validate)
                     m_file.close();
                     return false;
                 }
-                m_file.writeCorrectionResults(r.roomSpectrumZ, r.roomSpectrumA, r.roomSpectrumC,
-                                              r.consoleSpectrumZ, r.consoleSpectrumA, r.consoleSpectrumC,
-                                              r.correctionSpectrumZ, r.correctionSpectrumA,
-                                              r.correctionSpectrumC);
+                if (!m_file.writeCorrectionResults(r.roomSpectrumZ, r.roomSpectrumA, r.roomSpectrumC,
+                                                   r.consoleSpectrumZ, r.consoleSpectrumA, r.consoleSpectrumC,
+                                                   r.correctionSpectrumZ, r.correctionSpectrumA,
+                                                   r.correctionSpectrumC)) {
+                    // Not applied: the correction would be lost at the next start.
+                    m_resultsWriteFailed = true;
+                    m_file.close();
+                    return false;
+                }
                 m_correctionZ = r.correctionSpectrumZ;
                 m_correctionA = r.correctionSpectrumA;
                 m_correctionC = r.correctionSpectrumC;

@@ -72,6 +72,8 @@ private:
     void clearHistories();
     void processMeasurementResult(const ProcessingResults &p_results);
     bool processCorrection(bool p_validate);
+    // Tells the user once per correction phase that its rows cannot be written.
+    void reportWriteFailure();
 
     FilterBankProcessingModule *m_processingModule = nullptr;
     State m_state = Undefined;
@@ -94,6 +96,8 @@ private:
     QString m_id;
     QString m_etb;
     QString m_loc;
+    bool m_writeFailureShown = false;
+    bool m_resultsWriteFailed = false;
 
     // The correction added to every measured band.
     QList<double> m_correctionZ;

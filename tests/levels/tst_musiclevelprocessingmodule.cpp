@@ -1,10 +1,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cmath>
+#include <csignal>
 #include <limits>
+
+#include <sys/resource.h>
 
 #include "appdirectories.h"
 #include "filterbankprocessingmodule.h"
@@ -755,6 +759,89 @@ private Q_SLOTS:
         restarted.startMeasurement(establishment, location);
         QCOMPARE(rec.events.filter(QStringLiteral("error")), QStringList());
         QCOMPARE(restarted.state(), State::Measurement);
+    }
+
+    // A correction file that cannot be written is reported to the user, once per phase, and never
+    // left with part of a line or of the results: the file stays as it was and the validation
+    // can be tried again.
+    void writeFailuresReported()
+    {
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto restore = qScopeGuard([&] {
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previous);
+        });
+        // Files may grow by a few bytes only, as on a full disk.
+        const auto limitToGrowth = [&](const QString &p_file, rlim_t p_bytes) {
+            rlimit limit = saved;
+            limit.rlim_cur = rlim_t(QFileInfo(p_file).size()) + p_bytes;
+            return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        };
+        const auto unlimit = [&] { return ::setrlimit(RLIMIT_FSIZE, &saved) == 0; };
+        const QString writeError = QStringLiteral("error calibration file could not be written");
+        const auto content = [](const QString &p_file) {
+            QFile file(p_file);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+
+        MusicLevelProcessingModule m;
+        m.loadLastCorrectionFile(loc, etb, mic);
+        Recorder rec(m);
+        m.startRoomCorrection(mic, etb, loc);
+        m.onProcessingResultsReady(withSpectra(second(100, 100, 100), 90, 90, 90));
+        const QStringList files = correctionFiles();
+        QCOMPARE(files.size(), 1);
+        const QString file = correctionsFolder() + QLatin1Char('/') + files.first();
+        const QByteArray oneRow = content(file);
+        QVERIFY(oneRow.endsWith("\r\n"));
+
+        QVERIFY(limitToGrowth(file, 10));
+        rec.clear();
+        m.onProcessingResultsReady(withSpectra(second(100, 100, 100), 90, 90, 90));
+        m.onProcessingResultsReady(withSpectra(second(100, 100, 100), 90, 90, 90));
+        QVERIFY(unlimit());
+        QCOMPARE(rec.events.filter(QStringLiteral("error")), QStringList{writeError});
+        QCOMPARE(content(file), oneRow);
+
+        m.stop();
+        m.validateRoomCorrection();
+        m.startConsoleCorrection();
+        m.onProcessingResultsReady(withSpectra(second(90, 90, 90), 80, 80, 80));
+        m.stop();
+        QCOMPARE(m.state(), State::ConsoleCorrectionDone);
+        const QByteArray unfinished = content(file);
+
+        QVERIFY(limitToGrowth(file, 100));
+        rec.clear();
+        m.validateConsoleCorrection();
+        QVERIFY(unlimit());
+        QCOMPARE(rec.events, QStringList{writeError});
+        QCOMPARE(m.state(), State::ConsoleCorrectionDone);
+        QCOMPARE(content(file), unfinished);
+        QCOMPARE(correctionFiles(), files);
+
+        m.validateConsoleCorrection();
+        QCOMPARE(m.state(), State::ReadyForMeasurement);
+        QVERIFY(content(file).startsWith(unfinished));
+        QVERIFY(content(file).contains("CALIBRATION RESULTS"));
+    }
+
+    // No correction is started when its file cannot be made.
+    void uncreatableFileRefusesTheCorrection()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(correctionsFolder()).absolutePath()));
+        QFile blocker(correctionsFolder()); // a file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const auto cleanup = qScopeGuard([] { QFile::remove(correctionsFolder()); });
+        MusicLevelProcessingModule m;
+        m.loadLastCorrectionFile(loc, etb, mic);
+        Recorder rec(m);
+        m.startRoomCorrection(mic, etb, loc);
+        QCOMPARE(rec.events, QStringList{QStringLiteral("error calibration file could not be written")});
+        QCOMPARE(m.state(), State::Idle);
     }
 
     // The establishment comes from the file; measuring elsewhere is refused.
