@@ -49,35 +49,35 @@ QList<frequencyBand> octaveBands(int bandsPerOctave, int firstIndex, int lastInd
     return bands;
 }
 
-double sumLog(QList<double> levels, int start, int end)
+double sumLog(const QList<double> &levels, int start, int end)
 {
     resolveRange(levels.size(), start, end);
     double sum = 0.0;
     for (int i = start; i <= end; ++i)
-        sum += std::pow(10.0, levels[i] / 10.0);
+        sum += std::pow(10.0, levels.at(i) / 10.0);
     return 10.0 * std::log10(sum);
 }
 
-double meanLog(QList<double> levels, int start, int end)
+double meanLog(const QList<double> &levels, int start, int end)
 {
     resolveRange(levels.size(), start, end);
     double sum = 0.0;
     for (int i = start; i <= end; ++i)
-        sum += std::pow(10.0, levels[i] / 10.0);
+        sum += std::pow(10.0, levels.at(i) / 10.0);
     const double n = end - start + 1;
     return 10.0 * std::log10(sum / n);
 }
 
-QList<double> meanLog(QList<QList<double>> rows, int start, int end)
+QList<double> meanLog(const QList<QList<double>> &rows, int start, int end)
 {
     if (rows.isEmpty())
         return {};
     resolveRange(rows.size(), start, end);
     QList<double> sums(rows.first().size(), 0.0);
     for (int i = start; i <= end; ++i) {
-        const QList<double> &row = rows[i];
+        const QList<double> &row = rows.at(i);
         for (qsizetype j = 0; j < sums.size(); ++j)
-            sums[j] += std::pow(10.0, row[j] / 10.0);
+            sums[j] += std::pow(10.0, row.at(j) / 10.0);
     }
     const double n = end - start + 1;
     for (double &s : sums)

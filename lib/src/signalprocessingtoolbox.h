@@ -35,9 +35,9 @@ struct frequencyBand
 QList<frequencyBand> octaveBands(int bandsPerOctave, int firstIndex, int lastIndex);
 
 // Ranges are inclusive; start -1 means the first index, end -1 the last.
-double sumLog(QList<double> levels, int start = -1, int end = -1);
-double meanLog(QList<double> levels, int start = -1, int end = -1);
-QList<double> meanLog(QList<QList<double>> rows, int start = -1, int end = -1);
+double sumLog(const QList<double> &levels, int start = -1, int end = -1);
+double meanLog(const QList<double> &levels, int start = -1, int end = -1);
+QList<double> meanLog(const QList<QList<double>> &rows, int start = -1, int end = -1);
 double meanSquare(QList<double> samples, int start = -1, int end = -1);
 
 // Piecewise-linear interpolation of an ascending (abscissa, value) table at ascending
