@@ -92,6 +92,17 @@ inline MusicLevelResults levelSecond(const QDateTime &p_time, double p_fastA, do
     return r;
 }
 
+// The real system, except that p_clockOffset is added to the monotonic clock (so that the console
+// phase can be ended without waiting its 30 s) and no pictures are taken.
+inline ControllerEnvironment systemWithClockOffset(const qint64 &p_clockOffset)
+{
+    ControllerEnvironment environment = ControllerEnvironment::system();
+    const auto systemMs = environment.monotonicMs;
+    environment.monotonicMs = [systemMs, &p_clockOffset] { return systemMs() + p_clockOffset; };
+    environment.takeScreenshot = [](bool, QString, bool) {};
+    return environment;
+}
+
 // A room phase of at least p_roomSeconds rows, then a console phase whose 30 s are skipped by
 // moving p_clockOffset (added to the controller's monotonic clock), then ready for measurement.
 // The room phase is started by p_startRoomPhase (from QML, a replica, ...).

@@ -73,12 +73,8 @@ void TestControllerStartup::steadyBassFromEveryStart()
         input.stop();
     }
 
-    // The real system, except that the console phase can be ended without waiting 30 s.
     qint64 clockOffset = 0;
-    ControllerEnvironment environment = ControllerEnvironment::system();
-    const auto systemMs = environment.monotonicMs;
-    environment.monotonicMs = [&] { return systemMs() + clockOffset; };
-    environment.takeScreenshot = [](bool, QString, bool) {};
+    const ControllerEnvironment environment = systemWithClockOffset(clockOffset);
 
     QMLAudioInterface controller(nullptr, environment);
     QCOMPARE(controller.audioInputModel()->rowCount(), 1);

@@ -70,13 +70,8 @@ void TestControllerUmm::calibrateThenMeasure()
     settings->addRoom(QStringLiteral("Main Hall"));
     settings->setInputDeviceId(QString());
 
-    // The real system, except that the console phase can be ended without waiting 30 s and the
-    // end of the concert takes no pictures.
     qint64 clockOffset = 0;
-    ControllerEnvironment environment = ControllerEnvironment::system();
-    const auto systemMs = environment.monotonicMs;
-    environment.monotonicMs = [&] { return systemMs() + clockOffset; };
-    environment.takeScreenshot = [](bool, QString, bool) {};
+    const ControllerEnvironment environment = systemWithClockOffset(clockOffset);
     QSignalSpy messages(AppMgr::instance(), &AppMgr::messageChanged);
 
     QMLAudioInterface controller(nullptr, environment);

@@ -48,12 +48,8 @@ void TestRemoteController::replicaFollowsAMeasurement()
     settings->addRoom(QStringLiteral("Main Hall"));
     settings->setInputDeviceId(QString());
 
-    // The console phase ends without waiting its 30 s; no pictures.
     qint64 clockOffset = 0;
-    ControllerEnvironment environment = ControllerEnvironment::system();
-    const auto systemMs = environment.monotonicMs;
-    environment.monotonicMs = [&] { return systemMs() + clockOffset; };
-    environment.takeScreenshot = [](bool, QString, bool) {};
+    const ControllerEnvironment environment = systemWithClockOffset(clockOffset);
     QMLAudioInterface controller(nullptr, environment);
     QCOMPARE(controller.audioInputModel()->rowCount(), 1);
     AdvancedAudioDevice *mic = controller.audioInputModel()->deviceFromId(settings->inputDeviceId());
