@@ -1,18 +1,20 @@
 #pragma once
 
-#include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QtGlobal>
 
 // Chooses what the virtual "UMM" microphone plays (tests declared with AUDIO only).
 namespace UmmSignal {
 
+// The control file is replaced whole (written beside it, then renamed), so that the generator
+// never reads it half-written.
 inline bool write(const QString &line)
 {
-    QFile f(qEnvironmentVariable("VESKARO_UMM_CONTROL"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile f(qEnvironmentVariable("VESKARO_UMM_CONTROL"));
+    if (!f.open(QIODevice::WriteOnly))
         return false;
-    return f.write(line.toUtf8() + '\n') > 0;
+    return f.write(line.toUtf8() + '\n') > 0 && f.commit();
 }
 
 // A sine whose peak lies levelDbfs below full scale.

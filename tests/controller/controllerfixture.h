@@ -122,7 +122,11 @@ inline bool runShortCorrection(QMLAudioInterface &p_controller, qint64 &p_clockO
     p_controller.setRecordState(RS::StateConsoleCorrection);
     if (p_controller.recordState() != RS::StateConsoleCorrection)
         return false;
-    QTest::qWait(p_consoleWaitMs);
+    // The console phase counts down from 30 s with every second the controller has processed.
+    const qint64 consoleMs = p_controller.elapsedTime();
+    if (!QTest::qWaitFor([&] { return p_controller.elapsedTime() <= consoleMs - p_consoleWaitMs; },
+                         p_consoleWaitMs + 15000))
+        return false;
     p_clockOffset += 30000;
     if (!QTest::qWaitFor([&] { return p_controller.recordState() == RS::StateConsoleCorrectionDone; }, 5000))
         return false;

@@ -50,8 +50,8 @@ void TestControllerStartup::steadyBassFromEveryStart()
     settings->addRoom(QStringLiteral("Cellar"));
     settings->setInputDeviceId(QString());
 
-    // Whatever the microphone played before is read away, so that every capture below hears the
-    // sine only. (The generator moves on only while the microphone is read.)
+    // What the virtual microphone still holds of its previous signal is read away, so that every
+    // capture below hears the sine only.
     {
         QAudioDevice umm;
         for (const QAudioDevice &d : QMediaDevices::audioInputs())
