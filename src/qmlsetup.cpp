@@ -5,7 +5,6 @@
 #include "appmgr.h"
 #include "basesettings.h"
 #include "buildconfig.h"
-#include "datamusicrecordmgr.h"
 #include "logmgr.h"
 #include "qmlaudiointerface.h"
 #include "qmlinterface.h"
@@ -17,7 +16,6 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QtQml>
 
 namespace {
 
@@ -29,23 +27,8 @@ void registerTypes()
     registered = true;
 
     qRegisterMetaType<QList<double>>("QVector<double>");
-    const QString enumsOnly = QStringLiteral("enumerations only");
-    qmlRegisterUncreatableType<QMLAudioInterface>("EngineAPI", 1, 0, "RecordMode", enumsOnly);
-    qmlRegisterUncreatableType<QMLAudioInterface>("EngineAPI", 1, 0, "RecordState", enumsOnly);
-    qmlRegisterUncreatableMetaObject(CorrectionResult::staticMetaObject, "EngineAPI", 1, 0, "Measurement",
-                                     QStringLiteral("error message"));
-}
-
-void registerApplicationType()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-
-    const QString typeOnly = QStringLiteral("enumerations only");
-    qmlRegisterUncreatableType<AppMgr>("CommonUI", 1, 0, "BuildType", typeOnly);
-    qmlRegisterUncreatableType<AppMgr>("CommonUI", 1, 0, "Type", typeOnly);
+    // The QML types of "EngineAPI" (RecordMode, RecordState, Measurement) and CommonUI's Type and
+    // BuildType are declared in their modules and registered with them.
 }
 
 } // namespace
@@ -104,8 +87,6 @@ void QmlSetup::setUpEngine(QQmlEngine *p_engine)
     context->setContextProperty(QStringLiteral("CoreApp"), QCoreApplication::instance());
     context->setContextProperty(QStringLiteral("AcqMgr"), screenshots);
     context->setContextProperty(QStringLiteral("AppMgr"), appMgr);
-
-    registerApplicationType();
 
     // The program's engine tells the managers when the root document exists.
     if (auto *appEngine = qobject_cast<QQmlApplicationEngine *>(p_engine)) {

@@ -52,11 +52,35 @@ TestCase {
         compare(Type.TypeEmbedded, 0)
         compare(Type.TypeDesktop, 1)
         compare(Type.TypeMobile, 2)
-        compare(BuildType.BuildProd, undefined)
+        // The build type is a plain number: no named values.
+        for (const name of ["BuildProd", "BuildDev", "BuildDebug", "BuildRelease", "BuildTypeProd"])
+            compare(BuildType[name], undefined, name)
         compare(AppMgr.applicationType, Type.TypeDesktop)
         compare(RecordState.StateUndefined, -1)
         compare(RecordState.StateMeasurement, 8)
         compare(RecordMode.ModeUndefined, -1)
+        compare(RecordMode.ModeConcert, 1)
         compare(RecordMode.ModeRehearsals, 2)
+    }
+
+    // The names that carry enumerations, and the correction-table row, are no object types.
+    function test_uncreatable_data() {
+        return [
+            { tag: "Measurement", module: "EngineAPI", reason: "error message" },
+            { tag: "RecordMode", module: "EngineAPI", reason: "enumerations only" },
+            { tag: "RecordState", module: "EngineAPI", reason: "enumerations only" },
+            { tag: "Type", module: "CommonUI", reason: "enumerations only" },
+            { tag: "BuildType", module: "CommonUI", reason: "enumerations only" }
+        ]
+    }
+    function test_uncreatable(data) {
+        let errors = null
+        try {
+            Qt.createQmlObject("import " + data.module + " 1.0\n" + data.tag + " {}", testCase)
+        } catch (error) {
+            errors = error.qmlErrors.map(e => e.message)
+        }
+        verify(errors !== null, data.tag + " was created")
+        verify(errors.some(message => message.indexOf(data.reason) >= 0), errors.join("; "))
     }
 }
