@@ -1,31 +1,34 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
-import QtQuick.Layouts
+import Qt.labs.synchronizer
+import CommonUI
 
-// Root window until the full user interface is in place: the live levels of the controller.
-ApplicationWindow {
+// Root window: the window shell with the main menu and one page per menu row. The pages are empty
+// until the application's pages take their places.
+MainWindow {
     id: window
 
-    readonly property bool hasController: typeof QMLAudio !== "undefined" && QMLAudio !== null
-
-    function levelText(value) {
-        return (typeof value === "number" && isFinite(value)) ? value.toFixed(1) : "--.-"
-    }
-
-    function levelColor(themeIndex) {
-        switch (themeIndex) {
-        case 1: return AppSettings.lowLevelColor
-        case 2: return AppSettings.middleLevelColor
-        case 3: return AppSettings.highLevelColor
-        default: return Material.foreground
-        }
-    }
-
-    width: 800
-    height: 480
-    visible: true
     title: Qt.application.name + " " + Qt.application.version
+    systemTrayIconSource: "qrc:/zelmora/qml/icons/mic_alt_black_24dp.svg"
+    currentIndex: 3
+
+    // Rebuilt at every change of language, so that the entries carry the new texts.
+    function rebuildMenu() {
+        const rows = [
+            { name: qsTr("Profile"), iconName: "qrc:/qt/qml/CommonUI/icons/person_black_24dp" },
+            { name: qsTr("Settings"), iconName: "qrc:/qt/qml/CommonUI/icons/settings_black_24dp" },
+            { name: qsTr("Correction"), iconName: "qrc:/zelmora/qml/icons/graphic_eq_black_24dp" },
+            { name: qsTr("Measurement"), iconName: "qrc:/zelmora/qml/icons/pin_black_24dp" },
+            { name: qsTr("Real Time"), iconName: "qrc:/zelmora/qml/icons/show_chart_black_24dp" },
+            { name: qsTr("About"), iconName: "qrc:/qt/qml/CommonUI/icons/info_black_24dp.svg" },
+            { name: qsTr("Logs"), iconName: "qrc:/qt/qml/CommonUI/icons/integration_instructions_black_24dp.svg" }
+        ]
+        mainMenuModel.clear()
+        for (const row of rows)
+            mainMenuModel.append({ name: row.name, iconName: row.iconName, position: mainMenuModel.count })
+    }
 
     property bool shown: false
     onFrameSwapped: {
@@ -35,48 +38,32 @@ ApplicationWindow {
         }
     }
 
-    GridLayout {
-        anchors.centerIn: parent
-        columns: 3
-        columnSpacing: 48
-        rowSpacing: 12
-
-        Label { text: "" }
-        Label { text: qsTr("Fast"); font.pointSize: 18; Layout.alignment: Qt.AlignHCenter }
-        Label { text: qsTr("Slow"); font.pointSize: 18; Layout.alignment: Qt.AlignHCenter }
-
-        Label { text: "LAeq (dBA)"; font.pointSize: 18 }
-        Label {
-            objectName: "fastLAeq"
-            text: window.hasController ? window.levelText(QMLAudio.fastLAeq) : "--.-"
-            color: window.hasController ? window.levelColor(QMLAudio.fastLAeqThemeIndex) : Material.foreground
-            font.pointSize: 48
+    Connections {
+        target: AppMgr
+        function onLocaleChanged() {
+            window.rebuildMenu()
         }
-        Label {
-            objectName: "slowLAeq"
-            text: window.hasController ? window.levelText(QMLAudio.slowLAeq) : "--.-"
-            color: window.hasController ? window.levelColor(QMLAudio.slowLAeqThemeIndex) : Material.foreground
-            font.pointSize: 48
-        }
-
-        Label { text: "LCeq (dBC)"; font.pointSize: 18 }
-        Label {
-            objectName: "fastLCeq"
-            text: window.hasController ? window.levelText(QMLAudio.fastLCeq) : "--.-"
-            color: window.hasController ? window.levelColor(QMLAudio.fastLCeqThemeIndex) : Material.foreground
-            font.pointSize: 48
-        }
-        Label {
-            objectName: "slowLCeq"
-            text: window.hasController ? window.levelText(QMLAudio.slowLCeq) : "--.-"
-            color: window.hasController ? window.levelColor(QMLAudio.slowLCeqThemeIndex) : Material.foreground
-            font.pointSize: 48
+        // Until the pages bring their language selectors, the stored language is applied here.
+        function onReadyChanged() {
+            AppMgr.locale = Qt.locale(AppSettings.baseSettings.locale)
         }
     }
 
-    footer: Label {
-        padding: 8
-        text: !window.hasController ? qsTr("No measurement engine")
-              : QMLAudio.audioMeasuring ? qsTr("Measuring") : qsTr("Not measuring")
+    SwipeView {
+        id: mainSwipeView
+        objectName: "mainSwipeView"
+
+        anchors.fill: parent
+        anchors.margins: 5
+        clip: true
+
+        Synchronizer on currentIndex {
+            property alias source: window.currentIndex
+        }
+
+        Repeater {
+            model: 7
+            delegate: Item {}
+        }
     }
 }
