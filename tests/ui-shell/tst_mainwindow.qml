@@ -1,8 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtTest
-import CommonUI
 
 // The window shell with the real settings and managers: page index, stored geometry, theme, dialogs.
 TestCase {

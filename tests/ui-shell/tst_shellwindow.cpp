@@ -33,6 +33,13 @@ QStringList pictures(const QString &p_folder)
     return QDir(p_folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
 }
 
+QStringList s_logged;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &p_message)
+{
+    s_logged.append(p_message);
+}
+
 } // namespace
 
 class TestShellWindow : public QObject
@@ -42,6 +49,7 @@ class TestShellWindow : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void opensWithoutTrayErrorsOrLoops();
     void messagesInARowAreAllLogged();
     void screenshotButtonWritesAPicture();
     void seriesGivesOnePicturePerPage();
@@ -86,16 +94,25 @@ QQuickWindow *TestShellWindow::load(const char *p_document)
     return window;
 }
 
-namespace {
-
-QStringList s_logged;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &p_message)
+// No tray on the virtual display: one line says so, nothing else is reported at the window's start.
+void TestShellWindow::opensWithoutTrayErrorsOrLoops()
 {
-    s_logged.append(p_message);
-}
+    s_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    QQuickWindow *window = load("ShellFixture.qml");
+    qInstallMessageHandler(previous);
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
 
-} // namespace
+    const QStringList tray = s_logged.filter(QStringLiteral("tray"), Qt::CaseInsensitive);
+    QVERIFY2(tray.size() <= 1, qPrintable(tray.join(QLatin1Char('\n'))));
+    for (const QString &line : std::as_const(s_logged)) {
+        QVERIFY2(!line.contains(QLatin1String("ERROR")), qPrintable(line));
+        QVERIFY2(!line.contains(QLatin1String("Binding loop")), qPrintable(line));
+        QVERIFY2(!line.contains(QLatin1String("TypeError")), qPrintable(line));
+        QVERIFY2(!line.contains(QLatin1String("ReferenceError")), qPrintable(line));
+    }
+}
 
 // Two messages in a row leave the later one shown; the log keeps both.
 void TestShellWindow::messagesInARowAreAllLogged()

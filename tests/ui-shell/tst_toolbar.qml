@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtTest
-import CommonUI
 
 // The bottom tool bar and the menu drawer inside the shell: the page index chain, texts by
 // orientation and the theme switch.

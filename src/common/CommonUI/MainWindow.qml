@@ -15,7 +15,8 @@ ApplicationWindow {
 
     // Rows {name, iconName, position}, filled by the root document.
     property alias mainMenuModel: menuModel
-    property alias systemTrayIconSource: trayIcon.icon.source
+    // The tray icon's image.
+    property url systemTrayIconSource
 
     // The page shown; the screenshot service drives these three by name.
     property int currentIndex: menuModel.count > 0 ? 0 : -1
@@ -49,7 +50,7 @@ ApplicationWindow {
 
         // True when at least a corner of 50 × 50 pixels of the rectangle lies on one screen.
         function onAScreen(px: int, py: int, w: int, h: int): bool {
-            const screens = Qt.application.screens
+            const screens = Qt.application.screens // qmllint disable missing-property
             for (let i = 0; i < screens.length; ++i) {
                 const s = screens[i]
                 const overlapW = Math.min(px + w, s.virtualX + s.width) - Math.max(px, s.virtualX)
@@ -147,18 +148,27 @@ ApplicationWindow {
         }
     }
 
-    Platform.SystemTrayIcon {
-        id: trayIcon
+    // The tray icon brings the window back. Only macOS and Windows always have a tray; elsewhere
+    // (a virtual display, most Linux sessions) the window runs without one.
+    Loader {
+        id: trayLoader
 
-        visible: available && AppMgr.applicationType === Type.TypeDesktop
-        onActivated: {
-            window.show()
-            window.raise()
-            window.requestActivate()
+        readonly property bool trayPlatform: Qt.platform.os === "osx" || Qt.platform.os === "macos"
+                                             || Qt.platform.os === "windows"
+
+        active: trayPlatform && AppMgr.applicationType === Type.TypeDesktop
+        sourceComponent: Platform.SystemTrayIcon {
+            visible: true
+            icon.source: window.systemTrayIconSource
+            onActivated: {
+                window.show()
+                window.raise()
+                window.requestActivate()
+            }
         }
         Component.onCompleted: {
-            if (!available)
-                console.info("No system tray: the window runs without its tray icon")
+            if (!trayPlatform)
+                console.info("No system tray on this platform: the window runs without its tray icon")
         }
     }
 
@@ -185,8 +195,10 @@ ApplicationWindow {
     // The raised strip at the foot of a dialog: the list-highlight colour over the dialog's, so that
     // the elevation's shadow does not show through.
     component DialogFooter: Pane {
+        required property color dialogColor
+
         Material.elevation: 1
-        Material.background: Qt.tint(Material.dialogColor, Material.listHighlightColor)
+        Material.background: Qt.tint(dialogColor, Material.listHighlightColor)
     }
 
     Dialog {
@@ -233,6 +245,8 @@ ApplicationWindow {
         }
 
         footer: DialogFooter {
+            dialogColor: updateDialog.Material.dialogColor
+
             RowLayout {
                 anchors.fill: parent
                 spacing: 0
@@ -294,6 +308,8 @@ ApplicationWindow {
         }
 
         footer: DialogFooter {
+            dialogColor: infoDialog.Material.dialogColor
+
             ToolButton {
                 objectName: "infoOkButton"
                 anchors.fill: parent
