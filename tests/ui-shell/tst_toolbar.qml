@@ -155,6 +155,9 @@ TestCase {
         for (let i = 0; i < 7; ++i) {
             const button = child(shell.footer, "menuButton_" + i)
             compare(button.text, data.texts ? shell.rowNames[i] : "", "button " + i)
+            // Nothing cut off: the name and icon fit the button.
+            verify(button.implicitContentWidth <= button.availableWidth,
+                   "button " + i + ": " + button.implicitContentWidth + " > " + button.availableWidth)
             compare(button.icon.source.toString(), shell.rowIcons[i])
         }
         const drawer = openDrawer(shell)

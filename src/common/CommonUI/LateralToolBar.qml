@@ -64,6 +64,10 @@ ToolBar {
                 Layout.fillWidth: true
                 Material.foreground: index === menuPanelItem.currentIndex ? Material.primary : Material.accent
                 icon.source: iconName
+                // The name under the icon leaves it the cell's whole width.
+                display: AbstractButton.TextUnderIcon
+                leftPadding: 2
+                rightPadding: 2
                 text: toolBar.landscape ? name : ""
                 ToolTip.text: name
                 ToolTip.visible: !toolBar.landscape && hovered

@@ -18,6 +18,9 @@ Drawer {
 
     modal: false
     edge: Qt.LeftEdge
+    // As wide as the widest entry needs (the style's background alone would ask for more).
+    width: Math.min(implicitContentWidth + leftPadding + rightPadding,
+                    Overlay.overlay ? Overlay.overlay.width : implicitContentWidth)
 
     contentItem: ColumnLayout {
         spacing: 0
