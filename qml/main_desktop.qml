@@ -30,10 +30,14 @@ MainWindow {
             mainMenuModel.append({ name: row.name, iconName: row.iconName, position: mainMenuModel.count })
     }
 
+    // Written once, at the first frame on screen. Frames are swapped on the render thread, so the
+    // handler lets go of the window afterwards: a notification from that thread still queued when
+    // the program quits would never be freed.
     property bool shown: false
-    onFrameSwapped: {
-        if (!shown) {
-            shown = true
+    Connections {
+        target: window.shown ? null : window
+        function onFrameSwapped() {
+            window.shown = true
             console.info("Main window shown")
         }
     }
