@@ -1,3 +1,162 @@
+import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 
-GroupBox {}
+// Framed read-out of one large value, with an optional type label (top left), title (top, centred
+// on the whole tile) and unit (bottom right). Every text size follows the tile's height and is the
+// largest size used: each label shrinks its text until it fits its box.
+GroupBox {
+    id: tile
+
+    property alias typeText: typeLabel.text
+    property int typeSize: tile.typeText !== "" ? Math.trunc(tile.height / 10) || 0 : 0
+    property alias titleText: titleLabel.text
+    property alias titleColor: titleLabel.color
+    property int titleSize: tile.titleText !== "" ? Math.trunc(tile.height / 10) || 0 : 0
+    property alias measureValue: valueLabel.text
+    property alias measureColor: valueLabel.color
+    property int measureSize: Math.trunc(tile.height / 1.5) || 0
+    property alias unitText: unitLabel.text
+    property alias unitColor: unitLabel.color
+    property int unitSize: tile.unitText !== "" ? Math.trunc(tile.height / 10) || 0 : 0
+    // Colour index (0 to 3) for the users' level colour rule; the tile does not read it.
+    property var measureIndex
+
+    // Level colour rule of a read-out: theme index 0 gives the style's foreground colour, 1, 2 and 3
+    // the low, middle and high level colours of the settings. Any other value (undefined, a text, a
+    // number out of range) assigns nothing: the read-out keeps the colour class it had.
+    component LevelColorRule: QtObject {
+        id: rule
+
+        // The read-out's theme index (0 to 3).
+        property var index
+        // The style's foreground colour where the read-out stands.
+        required property color foreground
+        // The colour to give the read-out's value.
+        readonly property color color: rule.colorClass === 1 ? AppSettings.lowLevelColor
+                                       : rule.colorClass === 2 ? AppSettings.middleLevelColor
+                                       : rule.colorClass === 3 ? AppSettings.highLevelColor
+                                       : rule.foreground
+
+        property int colorClass: 0
+
+        function take(value: var) {
+            if (value === 0 || value === 1 || value === 2 || value === 3)
+                rule.colorClass = value
+        }
+
+        onIndexChanged: rule.take(rule.index)
+        Component.onCompleted: rule.take(rule.index)
+    }
+
+    // Levels as the read-outs show them: whole decibels, halves rounded upward.
+    component LevelFormat: QtObject {
+        // A size in whole pixels, truncated toward zero; 0 for what is not a finite number.
+        function wholePixels(size: real): int {
+            return isFinite(size) ? Math.trunc(size) : 0
+        }
+
+        // The level rounded to the nearest whole number as text; no text for a level that is not a
+        // finite number (silence measures -Infinity dB), so that no "NaN" or "-Infinity" shows.
+        function wholeDecibels(level: var): string {
+            const value = Number(level)
+            if (level === undefined || level === null || level === "" || !isFinite(value))
+                return ""
+            return String(Math.round(value) + 0)
+        }
+    }
+
+    spacing: 2
+    padding: 2
+    topPadding: 2
+    bottomPadding: 2
+
+    GridLayout {
+        anchors.fill: parent
+        columns: 4
+        rowSpacing: 0
+        columnSpacing: 0
+
+        Label {
+            id: typeLabel
+            objectName: "typeLabel"
+            Layout.row: 0
+            Layout.column: 0
+            Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+            // An empty or zero-sized type label keeps its place in the grid but takes no height.
+            Layout.maximumHeight: tile.typeSize > 0 ? Number.POSITIVE_INFINITY : 0
+            // With the title's equal margin it never takes more than the tile's width.
+            Layout.maximumWidth: Math.max(0, (tile.availableWidth - 2 * titleLabel.gap) / 2)
+            font.bold: true
+            font.pixelSize: Math.max(1, tile.typeSize)
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 1
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignBottom
+            visible: true
+        }
+
+        Label {
+            id: titleLabel
+            objectName: "titleLabel"
+            Layout.row: 0
+            Layout.column: 1
+            Layout.columnSpan: 3
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
+            // Centred on the whole tile, not only on the three columns beside the type label, and
+            // kept clear of that label.
+            readonly property int gap: tile.typeText !== "" ? Math.max(2, Math.trunc(tile.titleSize / 4)) : 0
+            Layout.leftMargin: titleLabel.gap
+            Layout.rightMargin: typeLabel.width + titleLabel.gap
+            visible: text !== "" && tile.titleSize > 0
+            font.bold: true
+            font.pixelSize: Math.max(1, tile.titleSize)
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 1
+            horizontalAlignment: Text.AlignHCenter
+            // On the type label's baseline when the title has to shrink.
+            verticalAlignment: Text.AlignBottom
+        }
+
+        Label {
+            id: valueLabel
+            objectName: "valueLabel"
+            Layout.row: 1
+            Layout.column: 0
+            Layout.columnSpan: 4
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            // The value takes what the other rows leave, whatever its own natural size.
+            Layout.preferredWidth: 0
+            Layout.preferredHeight: 0
+            // A little room on both sides, so that neighbouring values never run together.
+            leftPadding: Math.trunc(tile.availableWidth / 25)
+            rightPadding: Math.trunc(tile.availableWidth / 25)
+            font.pixelSize: Math.max(1, tile.measureSize)
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 1
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            visible: tile.measureSize > 0
+        }
+
+        Label {
+            id: unitLabel
+            objectName: "unitLabel"
+            Layout.row: 2
+            Layout.column: 0
+            Layout.columnSpan: 4
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            Layout.alignment: Qt.AlignRight | Qt.AlignBottom
+            visible: text !== "" && tile.unitSize > 0
+            font.pixelSize: Math.max(1, tile.unitSize)
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 1
+            horizontalAlignment: Text.AlignRight
+            verticalAlignment: Text.AlignBottom
+        }
+    }
+}

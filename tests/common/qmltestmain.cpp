@@ -1,8 +1,9 @@
 // Qt Quick Test main of the QML test groups: the program's QML modules and the same start-up of
 // the engine as the program (real framework and core objects), plus the context object "QmlTest"
-// that saves screenshots of what a test rendered.
+// that saves screenshots of what a test rendered and chooses what the virtual microphone plays.
 #include "qmlmodules.h"
 #include "qmlsetup.h"
+#include "ummsignal.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -76,6 +77,14 @@ public:
         loop.exec();
         return ready && grab->saveToFile(path) ? path : QString();
     }
+
+    // The virtual "UMM" microphone's signal (tests declared AUDIO): a sine whose peak lies
+    // p_levelDbfs below full scale, or silence. False when the microphone is not there.
+    Q_INVOKABLE bool playSine(double p_frequencyHz, double p_levelDbfs)
+    {
+        return UmmSignal::sine(p_frequencyHz, p_levelDbfs);
+    }
+    Q_INVOKABLE bool playSilence() { return UmmSignal::silence(); }
 
 private:
     static QString localPath(const QUrl &p_url)

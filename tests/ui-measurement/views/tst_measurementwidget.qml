@@ -1,0 +1,170 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtTest
+import EngineAPI
+import zelmora
+
+// The floating measurement window on the real settings and controller.
+TestCase {
+    id: testCase
+    name: "MeasurementWidget"
+    when: windowShown
+
+    // The window's background behind its content, so that a screenshot shows what a person sees.
+    Component {
+        id: backgroundComponent
+        Rectangle {
+            required property ApplicationWindow widget
+            anchors.fill: parent
+            z: -1
+            color: widget.Material.background
+        }
+    }
+
+    function screenshot(widget, name) {
+        createTemporaryObject(backgroundComponent, widget.contentItem, { widget: widget })
+        waitForRendering(widget.contentItem)
+        return QmlTest.saveScreenshot(widget.contentItem, name)
+    }
+
+    Component {
+        id: widgetComponent
+        MeasurementWidgetItem {
+            vendorLogo: "qrc:/zelmora/qml/icons/mic_alt_black_24dp.svg"
+            visible: true
+        }
+    }
+
+    function openWidget(width, height) {
+        const widget = createTemporaryObject(widgetComponent, testCase, { width: width, height: height })
+        verify(widget !== null)
+        tryCompare(widget, "visibility", Window.Windowed)
+        tryVerify(() => widget.contentItem.width === width && widget.contentItem.height === height)
+        waitForRendering(widget.contentItem)
+        return widget
+    }
+
+    function item(widget, name) {
+        const found = findChild(widget.contentItem, name)
+        verify(found !== null, name)
+        return found
+    }
+
+    function init() {
+        for (const name of ["slowLAeq", "slowLCeq", "slowLAeqThemeIndex", "slowLCeqThemeIndex"])
+            QMLAudio[name] = 0
+        AppSettings.invertDBValues = false
+        AppSettings.establishment = "Le Club"
+        AppSettings.baseSettings.darkModeEnabled = true
+    }
+    function cleanupTestCase() {
+        init()
+    }
+
+    function test_startsAtZero() {
+        const widget = openWidget(480, 301)
+        for (const name of ["laeqTile", "lceqTile"]) {
+            const tile = item(widget, name)
+            compare(tile.measureValue, "0")
+            verify(Qt.colorEqual(tile.measureColor, tile.Material.foreground), name)
+            // Half the window's height, truncated.
+            compare(tile.measureSize, 150)
+            compare(tile.titleText, "")
+            compare(tile.typeText, "")
+        }
+        compare(item(widget, "laeqTile").unitText, "dBA")
+        compare(item(widget, "lceqTile").unitText, "dBC")
+        compare(item(widget, "establishmentLabel").text, "Le Club")
+    }
+
+    function test_levelsAndColours() {
+        const widget = openWidget(600, 400)
+        const left = item(widget, "laeqTile")
+        const right = item(widget, "lceqTile")
+        // LAeq stands left whatever the page's row order.
+        AppSettings.invertDBValues = true
+        verify(left.x < right.x)
+        fuzzyCompare(left.width, right.width, 1)
+        QMLAudio.slowLAeq = 84.5
+        QMLAudio.slowLCeq = 84.49
+        compare(left.measureValue, "85")
+        compare(right.measureValue, "84")
+        QMLAudio.slowLAeqThemeIndex = 3
+        QMLAudio.slowLCeqThemeIndex = 1
+        verify(Qt.colorEqual(left.measureColor, AppSettings.highLevelColor))
+        verify(Qt.colorEqual(right.measureColor, AppSettings.lowLevelColor))
+        QMLAudio.slowLCeqThemeIndex = 2
+        verify(Qt.colorEqual(right.measureColor, AppSettings.middleLevelColor))
+        // Silence measures -Infinity dB: no number rather than "-Infinity".
+        QMLAudio.slowLAeq = -Infinity
+        compare(left.measureValue, "")
+        QMLAudio.slowLAeq = NaN
+        compare(left.measureValue, "")
+        AppSettings.establishment = ""
+        compare(item(widget, "establishmentLabel").text, "")
+    }
+
+    function test_theme() {
+        const widget = openWidget(480, 320)
+        compare(widget.Material.theme, Material.Dark)
+        AppSettings.baseSettings.darkModeEnabled = false
+        compare(widget.Material.theme, Material.Light)
+        verify(Qt.colorEqual(item(widget, "laeqTile").measureColor, widget.Material.foreground))
+    }
+
+    function test_fullScreenToggle() {
+        const widget = openWidget(480, 320)
+        const button = item(widget, "fullScreenButton")
+        verify(button.visible)
+        verify(!button.checked)
+        compare(button.ToolTip.text, "Fullscreen")
+        verify(String(button.icon.source).endsWith("CommonUI/icons/fullscreen_black_24dp.svg"))
+        // Turning it off returns to windowed, also from a maximized window.
+        widget.visibility = Window.Maximized
+        tryCompare(widget, "visibility", Window.Maximized)
+        mouseClick(button)
+        tryCompare(widget, "visibility", Window.FullScreen)
+        verify(button.checked)
+        compare(button.ToolTip.text, "Exit Fullscreen")
+        verify(String(button.icon.source).endsWith("CommonUI/icons/fullscreen_exit_black_24dp.svg"))
+        mouseClick(button)
+        tryCompare(widget, "visibility", Window.Windowed)
+        verify(!button.checked)
+    }
+
+    function test_leavingFullScreenOtherwise_data() {
+        return [
+            { tag: "minimized", visibility: Window.Minimized },
+            { tag: "maximized", visibility: Window.Maximized }
+        ]
+    }
+    function test_leavingFullScreenOtherwise(data) {
+        const widget = openWidget(480, 320)
+        const button = item(widget, "fullScreenButton")
+        mouseClick(button)
+        tryCompare(widget, "visibility", Window.FullScreen)
+        // Another path out of full screen only unchecks the button; the window stays as it was put.
+        widget.visibility = data.visibility
+        tryCompare(button, "checked", false)
+        compare(widget.visibility, data.visibility)
+    }
+
+    function test_screenshots_data() {
+        return [
+            { tag: "dark", dark: true, width: 640, height: 400 },
+            { tag: "light", dark: false, width: 640, height: 400 },
+            { tag: "tall", dark: true, width: 360, height: 640 }
+        ]
+    }
+    function test_screenshots(data) {
+        AppSettings.baseSettings.darkModeEnabled = data.dark
+        AppSettings.establishment = "Le Club des Halles"
+        QMLAudio.slowLAeq = 99.6
+        QMLAudio.slowLAeqThemeIndex = 2
+        QMLAudio.slowLCeq = 121.2
+        QMLAudio.slowLCeqThemeIndex = 3
+        const widget = openWidget(data.width, data.height)
+        verify(screenshot(widget, "widget-" + data.tag) !== "")
+    }
+}
