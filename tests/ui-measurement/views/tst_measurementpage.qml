@@ -35,7 +35,7 @@ TestCase {
         const window = createTemporaryObject(windowComponent, testCase,
                                              { width: width, height: height, dark: dark !== false })
         verify(window !== null)
-        tryCompare(window, "active", true)
+        // Other tests share the display and may hold the focus: wait for the size, not activation.
         tryVerify(() => window.page.width === width && window.page.height === height)
         waitForRendering(window.contentItem)
         return window.page
