@@ -133,7 +133,6 @@ TestCase {
         compare(widgetLAeq.measureValue, String(Math.round(QMLAudio.slowLAeq)))
         compare(widgetLCeq.measureValue, String(Math.round(QMLAudio.slowLCeq)))
 
-        waitForRendering(window.contentItem)
         verify(QmlTest.saveScreenshot(page.parent.parent, "page-live") !== "")
         verify(QmlTest.saveScreenshot(widget.contentItem, "widget-live") !== "")
 

@@ -43,7 +43,8 @@ TestCase {
     function createTile(properties) {
         const tile = createTemporaryObject(tileComponent, stage.contentItem, properties)
         verify(tile !== null)
-        waitForRendering(tile)
+        // Laid out, without waiting for a frame that nothing would ask for.
+        verify(waitForPolish(stage))
         return tile
     }
 

@@ -37,7 +37,7 @@ TestCase {
         verify(window !== null)
         // Other tests share the display and may hold the focus: wait for the size, not activation.
         tryVerify(() => window.page.width === width && window.page.height === height)
-        waitForRendering(window.contentItem)
+        verify(waitForPolish(window))
         return window.page
     }
 
@@ -329,7 +329,6 @@ TestCase {
         AppSettings.displayFastLALCeq = data.fast !== false
         showSample()
         const page = openPage(data.width, data.height, data.dark)
-        waitForRendering(page)
         verify(QmlTest.saveScreenshot(page.parent.parent, "page-" + data.tag) !== "")
     }
 }

@@ -24,7 +24,6 @@ TestCase {
 
     function screenshot(widget, name) {
         createTemporaryObject(backgroundComponent, widget.contentItem, { widget: widget })
-        waitForRendering(widget.contentItem)
         return QmlTest.saveScreenshot(widget.contentItem, name)
     }
 
@@ -41,7 +40,7 @@ TestCase {
         verify(widget !== null)
         tryCompare(widget, "visibility", Window.Windowed)
         tryVerify(() => widget.contentItem.width === width && widget.contentItem.height === height)
-        waitForRendering(widget.contentItem)
+        verify(waitForPolish(widget))
         return widget
     }
 
