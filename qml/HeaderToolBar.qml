@@ -1,3 +1,551 @@
+import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Effects
+import QtQuick.Layouts
+import EngineAPI
+import CommonUI
 
-ToolBar {}
+// The bar across the top of the main window: room choice, clock, elapsed time, what is missing before
+// a measurement, record and rehearsal controls, audience and full screen. It keeps no workflow state:
+// it shows the controller's published values and writes only its record mode.
+ToolBar {
+    id: toolBar
+
+    property string currentPage: ""
+    property string currentTime: ""
+    property var visibility
+
+    signal requestMenu()
+    signal requestMicrophone()
+    signal requestCalibration()
+    signal requestCorrection()
+    signal requestMeasure()
+
+    readonly property bool landscape: Window.width > Window.height
+
+    // Bumped on every change of the microphone list's data, so that the calibrated flag is read
+    // again, not only when the selected row notifies.
+    property int __inputModelRevision: 0
+    readonly property bool microphoneCalibrated: {
+        __inputModelRevision
+        const microphone = QMLAudioInputModel.get(QMLAudio.deviceIndex)
+        return microphone !== undefined && microphone.calibrated === true
+    }
+
+    // What the status button shows and requests: "" when nothing is missing, else "microphone",
+    // "calibration" or "correction".
+    readonly property string missingStep: statusStep(QMLAudio.deviceIndex, microphoneCalibrated,
+                                                     QMLAudio.correctionName)
+
+    function statusStep(deviceIndex: int, calibrated: bool, correctionName: string): string {
+        if (deviceIndex < 0)
+            return "microphone"
+        if (!calibrated)
+            return "calibration"
+        if (correctionName === "")
+            return "correction"
+        return ""
+    }
+
+    function elapsedText(milliseconds: real): string {
+        const time = QMLAudio.msToTime(milliseconds)
+        return time instanceof Date && !isNaN(time.getTime()) ? Qt.formatDateTime(time, "hh:mm:ss") : "--:--:--"
+    }
+
+    // Which of the elapsed-time, record and rehearsal cells show, in which colour and whether they
+    // blink, for one state of the controller and of the concert-timer switch.
+    function recordCells(recordMode: int, recordState: int, recording: bool, measuring: bool,
+                         timerEnabled: bool): var {
+        const ready = recordState >= RecordState.StateReadyForMeasurement
+        const recordKind = recordMode === RecordMode.ModeAutomatic || recordMode === RecordMode.ModeConcert
+        const waiting = !recording && timerEnabled
+        return {
+            elapsedVisible: timerEnabled || recordState === RecordState.StateMeasurement,
+            elapsedColor: !recordKind ? Material.Green : waiting ? Material.Yellow : Material.Red,
+            recordVisible: recordMode !== RecordMode.ModeRehearsals && ready,
+            recordColor: waiting ? Material.Yellow : Material.Red,
+            recordFilled: recording,
+            recordBlinks: recording,
+            rehearsalVisible: !recordKind && ready,
+            rehearsalBlinks: measuring,
+            rehearsalMicOn: measuring
+        }
+    }
+    readonly property var cells: recordCells(QMLAudio.recordMode, QMLAudio.recordState, QMLAudio.audioRecording,
+                                             QMLAudio.audioMeasuring, AppSettings.recordTimerEnabled)
+
+    function openNewConcert() {
+        if (!AppSettings.recordTimerEnabled)
+            eventNameTextField.clear()
+        startMeasurementDialog.open()
+        eventNameTextField.forceActiveFocus()
+    }
+
+    Material.elevation: 5
+    Material.background: Material.listHighlightColor
+
+    Connections {
+        target: QMLAudioInputModel
+        function onDataChanged() { toolBar.__inputModelRevision++ }
+        function onRowsInserted() { toolBar.__inputModelRevision++ }
+        function onRowsRemoved() { toolBar.__inputModelRevision++ }
+        function onModelReset() { toolBar.__inputModelRevision++ }
+    }
+
+    // A tool button whose foreground runs from the bar's background to its signal colour, cycle
+    // after cycle, while it blinks; a started cycle always ends.
+    component BlinkingButton: ToolButton {
+        id: button
+
+        property color signalColor: Material.color(Material.Green)
+        property color restColor: Material.background
+        property bool blinking: false
+        property int cycleDuration: 1000
+        property color __blinkColor: signalColor
+        readonly property bool blinkRunning: blinkAnimation.running
+
+        Material.foreground: blinkAnimation.running ? __blinkColor : signalColor
+        ToolTip.visible: hovered && ToolTip.text !== ""
+        ToolTip.delay: 500
+        display: text === "" ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+
+        onSignalColorChanged: {
+            if (blinkAnimation.running && blinking)
+                blinkAnimation.restart()
+        }
+
+        ColorAnimation {
+            id: blinkAnimation
+            target: button
+            property: "__blinkColor"
+            from: button.restColor
+            to: button.signalColor
+            duration: button.cycleDuration
+            loops: Animation.Infinite
+            alwaysRunToEnd: true
+            running: button.blinking
+        }
+    }
+
+    component TimeSetting: TimeComponentLabel {
+        id: timeSetting
+
+        required property string storedTime
+        readonly property alias pickerDialog: picker
+
+        signal timeChosen(string text)
+
+        function hhmm(hours: int, minutes: int): string {
+            return (hours < 10 ? "0" : "") + hours + ":" + (minutes < 10 ? "0" : "") + minutes
+        }
+
+        text: hhmm(picker.hours, picker.minutes)
+        Layout.fillWidth: true
+        onTapped: picker.openWithMode(TimePicker.Mode.Hours)
+
+        Component.onCompleted: {
+            const time = Date.fromLocaleString(Qt.locale(), storedTime, "hh:mm")
+            if (time instanceof Date && !isNaN(time.getTime())) {
+                picker.hours = time.getHours()
+                picker.minutes = time.getMinutes()
+            } else {
+                picker.hours = 0
+                picker.minutes = 0
+            }
+        }
+
+        TimePickerDialog {
+            id: picker
+            is24Hour: true
+            anchors.centerIn: parent
+            onTimeAccepted: timeSetting.timeChosen(timeSetting.hhmm(hours, minutes))
+        }
+    }
+
+    Timer {
+        id: clockTimer
+        interval: 500
+        repeat: true
+        running: true
+        onTriggered: toolBar.currentTime = Qt.formatDateTime(new Date(), "dd/MM/yyyy\nhh:mm")
+    }
+
+    ToolButton {
+        id: menuButton
+        objectName: "menuButton"
+        anchors.left: parent.left
+        height: parent.height
+        width: height
+        z: 1
+        highlighted: true
+        visible: AppSettings.baseSettings.displayMenuEnabled
+        icon.source: "qrc:/qt/qml/CommonUI/icons/menu_black_24dp.svg"
+        display: AbstractButton.IconOnly
+        ToolTip.text: qsTr("Menu")
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        onClicked: toolBar.requestMenu()
+    }
+
+    RowLayout {
+        id: menuLayout
+        objectName: "menuLayout"
+        anchors.fill: parent
+        uniformCellSizes: toolBar.landscape
+
+        ComboBox {
+            id: devicesComboxBox
+            objectName: "devicesComboxBox"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: menuButton.width
+            model: QMLRoomModel
+            textRole: "display"
+            currentIndex: AppSettings.roomIndex
+            enabled: !QMLAudio.audioMeasuring
+            // Only the user's choice selects a room: a change of the list (a room removed from a
+            // remote client, say) must never switch the room by itself.
+            onActivated: index => AppSettings.roomIndex = index
+            // A change of the list may move the box's own index: show the stored room again.
+            onCountChanged: currentIndex = Qt.binding(() => AppSettings.roomIndex)
+        }
+
+        Label {
+            id: clockLabel
+            objectName: "clockLabel"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            text: toolBar.currentTime
+            font.pixelSize: Math.max(1, menuLayout.height / 2)
+            fontSizeMode: Label.Fit
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        Label {
+            id: customCustomTimerItem
+            objectName: "customCustomTimerItem"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: toolBar.cells.elapsedVisible
+            text: toolBar.elapsedText(QMLAudio.elapsedTime)
+            font.pixelSize: Math.max(1, menuLayout.height / 1.25)
+            fontSizeMode: Label.Fit
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            Material.foreground: Material.color(toolBar.cells.elapsedColor)
+        }
+
+        BlinkingButton {
+            id: statusButton
+            objectName: "statusButton"
+            restColor: toolBar.Material.background
+            readonly property string statusText: toolBar.missingStep === "microphone" ? qsTr("Microphone Not Found")
+                                               : toolBar.missingStep === "calibration" ? qsTr("Calibration Needed")
+                                               : toolBar.missingStep === "correction" ? qsTr("Correction Needed") : ""
+            visible: toolBar.missingStep !== ""
+            signalColor: Material.color(QMLAudio.deviceIndex < 0 ? Material.Orange : Material.Yellow)
+            blinking: visible
+            cycleDuration: 2000
+            icon.source: toolBar.microphoneCalibrated ? "qrc:/zelmora/qml/icons/graphic_eq_black_24dp"
+                                                      : "qrc:/qt/qml/CommonUI/icons/settings_black_24dp"
+            text: toolBar.landscape || toolBar.missingStep === "microphone" ? statusText : ""
+            ToolTip.text: statusText
+            onClicked: {
+                if (toolBar.missingStep === "microphone")
+                    toolBar.requestMicrophone()
+                else if (toolBar.missingStep === "calibration")
+                    toolBar.requestCalibration()
+                else if (toolBar.missingStep === "correction")
+                    toolBar.requestCorrection()
+            }
+        }
+
+        BlinkingButton {
+            id: recordButton
+            objectName: "recordButton"
+            restColor: toolBar.Material.background
+            readonly property string kindText: AppSettings.concertModeEnabled ? qsTr("Concert") : qsTr("Automatic")
+            visible: toolBar.cells.recordVisible
+            signalColor: Material.color(toolBar.cells.recordColor)
+            blinking: toolBar.cells.recordBlinks
+            icon.source: toolBar.cells.recordFilled ? "qrc:/zelmora/qml/icons/fiber_manual_record_black_24dp.svg"
+                                                 : "qrc:/zelmora/qml/icons/fiber_manual_record_alt_black_24dp.svg"
+            text: toolBar.landscape ? kindText : ""
+            ToolTip.text: kindText
+            onClicked: {
+                if (QMLAudio.audioRecording)
+                    confirmationDialog.open()
+                else
+                    toolBar.openNewConcert()
+            }
+        }
+
+        BlinkingButton {
+            id: rehearsalButton
+            objectName: "rehearsalButton"
+            restColor: toolBar.Material.background
+            visible: toolBar.cells.rehearsalVisible
+            signalColor: Material.color(Material.Green)
+            blinking: toolBar.cells.rehearsalBlinks
+            icon.source: toolBar.cells.rehearsalMicOn ? "qrc:/zelmora/qml/icons/mic_black_24dp.svg"
+                                                 : "qrc:/zelmora/qml/icons/mic_alt_off_black_24dp.svg"
+            text: toolBar.landscape ? qsTr("Rehersals") : ""
+            ToolTip.text: qsTr("Rehersals")
+            onClicked: QMLAudio.recordMode = QMLAudio.audioMeasuring ? RecordMode.ModeUndefined
+                                                                     : RecordMode.ModeRehearsals
+        }
+
+        ToolButton {
+            id: audienceButton
+            objectName: "audienceButton"
+            readonly property string audienceText: AppSettings.adultModeEnabled ? qsTr("Adult Mode") : qsTr("Child Mode")
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            highlighted: true
+            checkable: true
+            checked: true
+            icon.source: AppSettings.adultModeEnabled ? "qrc:/zelmora/qml/icons/measure_adult_on.svg"
+                                                      : "qrc:/zelmora/qml/icons/measure_adult_off.svg"
+            text: toolBar.landscape ? audienceText : ""
+            display: text === "" ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon
+            ToolTip.text: audienceText
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+        }
+
+        ToolButton {
+            id: fullScreenButton
+            objectName: "fullScreenButton"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: Qt.platform.pluginName !== "eglfs"
+            checkable: true
+            checked: toolBar.visibility === ApplicationWindow.FullScreen
+            icon.source: checked ? "qrc:/qt/qml/CommonUI/icons/fullscreen_exit_black_24dp.svg"
+                                 : "qrc:/qt/qml/CommonUI/icons/fullscreen_black_24dp.svg"
+            display: AbstractButton.IconOnly
+            ToolTip.text: checked ? qsTr("Exit Fullscreen") : qsTr("Fullscreen")
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            // Only a click switches: the window leaving full screen by itself (minimized, closed,
+            // restored by the system) must not be forced back to maximized.
+            onToggled: toolBar.visibility = checked ? ApplicationWindow.FullScreen : ApplicationWindow.Maximized
+        }
+    }
+
+    Dialog {
+        id: confirmationDialog
+        objectName: "confirmationDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        closePolicy: Popup.NoAutoClose
+        modal: false
+
+        header: HeaderBar {
+            title: qsTr("Stop measuring")
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 10
+
+            Image {
+                source: "qrc:/zelmora/qml/icons/fiber_manual_record_black_24dp.svg"
+                fillMode: Image.PreserveAspectFit
+                sourceSize.height: toolBar.Window.height / 8
+                Layout.preferredHeight: toolBar.Window.height / 8
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignHCenter
+                layer.enabled: true
+                layer.effect: MultiEffect {
+                    brightness: 1.0
+                    colorization: 1.0
+                    colorizationColor: Material.color(Material.Red)
+                }
+            }
+
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                text: qsTr("Are you sure you want to stop recording ?")
+            }
+        }
+
+        footer: Pane {
+            Material.elevation: 1
+            Material.background: Material.listHighlightColor
+
+            RowLayout {
+                anchors.fill: parent
+
+                ToolButton {
+                    objectName: "stopNoButton"
+                    text: qsTr("No")
+                    Layout.preferredWidth: confirmationDialog.availableWidth / 2
+                    onClicked: confirmationDialog.reject()
+                }
+                ToolButton {
+                    objectName: "stopYesButton"
+                    text: qsTr("Yes")
+                    Layout.preferredWidth: confirmationDialog.availableWidth / 2
+                    onClicked: confirmationDialog.accept()
+                }
+            }
+        }
+
+        onAccepted: QMLAudio.recordMode = RecordMode.ModeUndefined
+    }
+
+    Dialog {
+        id: startMeasurementDialog
+        objectName: "startMeasurementDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        closePolicy: Popup.NoAutoClose
+        modal: false
+
+        header: HeaderBar {
+            title: qsTr("New Concert")
+        }
+
+        contentItem: GridLayout {
+            columns: 3
+            columnSpacing: 10
+            rowSpacing: 10
+
+            TextField {
+                id: eventNameTextField
+                objectName: "eventNameTextField"
+                visible: AppSettings.concertModeEnabled
+                Layout.columnSpan: 3
+                Layout.fillWidth: true
+                implicitWidth: 250
+                placeholderText: qsTr("Event name : ")
+                validator: RegularExpressionValidator {
+                    regularExpression: /[0-9A-Za-zÀ-ÖØ-öø-ÿ'_ -]{1,30}/
+                }
+            }
+
+            CheckBox {
+                id: timerCheckBox
+                objectName: "timerCheckBox"
+                visible: AppSettings.concertModeEnabled
+                Layout.columnSpan: 3
+                Layout.leftMargin: -5
+                Layout.topMargin: -10
+                Layout.bottomMargin: -10
+                text: qsTr("Enable Concert Timer")
+                checked: AppSettings.recordTimerEnabled
+                onCheckedChanged: AppSettings.recordTimerEnabled = checked
+            }
+
+            Label {
+                visible: AppSettings.concertModeEnabled
+                text: qsTr("Start Time")
+            }
+            TimeSetting {
+                id: startTimeLabel
+                objectName: "startTimeLabel"
+                visible: AppSettings.concertModeEnabled
+                storedTime: AppSettings.recordTimerStartTime
+                pickerDialog.objectName: "startTimePickerDialog"
+                onTimeChosen: text => AppSettings.recordTimerStartTime = text
+            }
+            ToolButton {
+                objectName: "startTimeEditButton"
+                visible: AppSettings.concertModeEnabled
+                icon.source: "qrc:/qt/qml/CommonUI/icons/edit_black_24dp.svg"
+                onClicked: startTimeLabel.pickerDialog.openWithMode(TimePicker.Mode.Hours)
+            }
+
+            Label {
+                visible: AppSettings.concertModeEnabled
+                text: qsTr("End Time")
+            }
+            TimeSetting {
+                id: endTimeLabel
+                objectName: "endTimeLabel"
+                visible: AppSettings.concertModeEnabled
+                storedTime: AppSettings.recordTimerEndTime
+                pickerDialog.objectName: "endTimePickerDialog"
+                onTimeChosen: text => AppSettings.recordTimerEndTime = text
+            }
+            ToolButton {
+                objectName: "endTimeEditButton"
+                visible: AppSettings.concertModeEnabled
+                icon.source: "qrc:/qt/qml/CommonUI/icons/edit_black_24dp.svg"
+                onClicked: endTimeLabel.pickerDialog.openWithMode(TimePicker.Mode.Hours)
+            }
+
+            Label {
+                visible: !AppSettings.concertModeEnabled
+                Layout.columnSpan: 3
+                text: qsTr("Continuous Mode Trigger Value") + " (dBA)"
+            }
+            SpinBox {
+                id: triggerValueBox
+                objectName: "triggerValueBox"
+                visible: !AppSettings.concertModeEnabled
+                Layout.columnSpan: 3
+                Layout.alignment: Qt.AlignHCenter
+                from: 70
+                to: 90
+                stepSize: 1
+                enabled: !QMLAudio.audioRecording
+                Component.onCompleted: value = AppSettings.continuousModeTriggerValue
+                onValueModified: AppSettings.continuousModeTriggerValue = value
+            }
+
+            Label {
+                visible: !AppSettings.concertModeEnabled
+                Layout.columnSpan: 3
+                text: qsTr("Continuous Mode Trigger Time") + " (s)"
+            }
+            SpinBox {
+                id: triggerTimeBox
+                objectName: "triggerTimeBox"
+                visible: !AppSettings.concertModeEnabled
+                Layout.columnSpan: 3
+                Layout.alignment: Qt.AlignHCenter
+                from: 5
+                to: 30
+                stepSize: 1
+                enabled: !QMLAudio.audioRecording
+                Component.onCompleted: value = AppSettings.continuousModeTriggerTime
+                onValueModified: AppSettings.continuousModeTriggerTime = value
+            }
+        }
+
+        footer: Pane {
+            Material.elevation: 1
+            Material.background: Material.listHighlightColor
+
+            RowLayout {
+                anchors.fill: parent
+
+                ToolButton {
+                    objectName: "concertCancelButton"
+                    text: qsTr("Cancel")
+                    Layout.fillWidth: true
+                    onClicked: startMeasurementDialog.reject()
+                }
+                ToolButton {
+                    objectName: "concertOkButton"
+                    text: qsTr("Ok")
+                    visible: eventNameTextField.text !== "" || !AppSettings.concertModeEnabled
+                    Layout.preferredWidth: startMeasurementDialog.availableWidth / 2
+                    onClicked: startMeasurementDialog.accept()
+                }
+            }
+        }
+
+        onAccepted: {
+            QMLAudio.eventName = eventNameTextField.text
+            QMLAudio.recordMode = AppSettings.concertModeEnabled ? RecordMode.ModeConcert : RecordMode.ModeAutomatic
+            toolBar.requestMeasure()
+        }
+    }
+}

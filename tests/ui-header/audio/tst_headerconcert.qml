@@ -1,0 +1,252 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtTest
+import CommonUI
+import EngineAPI
+import "../common"
+
+// The header tool bar over the real controller measuring the virtual microphone: the status steps
+// before a measurement, a concert started and stopped through its dialogs, a rehearsal.
+TestCase {
+    id: testCase
+    name: "HeaderConcert"
+    when: windowShown
+    width: 200
+    height: 100
+
+    property var window: null
+
+    Component {
+        id: windowComponent
+        BarWindow {
+            width: 1280
+            height: 720
+        }
+    }
+
+    Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+
+    function spy(target, signalName) {
+        return createTemporaryObject(signalSpy, testCase, { target: target, signalName: signalName })
+    }
+
+    function cell(name) {
+        const item = findChild(window.bar, name)
+        verify(item, name)
+        return item
+    }
+
+    function setCalibrated(calibrated) {
+        verify(QMLAudioInputModel.set(QMLAudio.deviceIndex, calibrated, 259))
+    }
+
+    function initTestCase() {
+        AppSettings.establishment = "Le Club"
+        AppSettings.addRoom("Grande salle")
+        QMLAudio.refresh()
+        tryVerify(() => QMLAudio.deviceIndex >= 0, 10000, "the virtual microphone is found")
+        window = windowComponent.createObject(testCase)
+        window.requestActivate()
+        tryVerify(() => window.active)
+        waitForRendering(window.contentItem)
+    }
+
+    function cleanupTestCase() {
+        QMLAudio.recordMode = RecordMode.ModeUndefined
+        window.destroy()
+    }
+
+    // Runs first (test functions run in name order): the steps before a measurement, each shown by
+    // the status button, then a short correction with the real console step.
+    function test_1_statusBeforeAMeasurement() {
+        const status = cell("statusButton")
+        verify(QMLAudioInputModel.set(QMLAudio.deviceIndex, -30.0, 262))
+        setCalibrated(false)
+        compare(QMLAudio.correctionName, "")
+
+        const calibration = spy(window.bar, "requestCalibration")
+        const correction = spy(window.bar, "requestCorrection")
+        const microphone = spy(window.bar, "requestMicrophone")
+        const rows = [
+            { calibrated: false, text: "Calibration Needed", icon: "settings_black_24dp", signal: calibration },
+            { calibrated: true, text: "Correction Needed", icon: "graphic_eq_black_24dp", signal: correction }
+        ]
+        for (const row of rows) {
+            setCalibrated(row.calibrated)
+            verify(status.visible, row.text)
+            compare(status.text, row.text)
+            compare(status.ToolTip.text, row.text)
+            compare(status.signalColor, Material.color(Material.Yellow))
+            verify(status.blinkRunning)
+            verify(String(status.icon.source).endsWith(row.icon), status.icon.source)
+            mouseClick(status)
+            compare(row.signal.count, 1, row.text)
+        }
+        compare(microphone.count, 0)
+        verify(!QMLAudio.calibrationStarted, "the bar asks for a calibration, it starts none")
+        verify(!cell("recordButton").visible)
+
+        // A short correction: a few room seconds, then the console step's 30 s.
+        QMLAudio.recordState = RecordState.StateRoomCorrection
+        compare(QMLAudio.recordState, RecordState.StateRoomCorrection)
+        verify(!cell("devicesComboxBox").enabled, "no room change while measuring")
+        tryVerify(() => QMLAudio.correctionModel.rowCount() >= 3, 15000)
+        QMLAudio.recordState = RecordState.StateRoomCorrectionDone
+        QMLAudio.recordState = RecordState.StateRoomCorrectionValidated
+        QMLAudio.recordState = RecordState.StateConsoleCorrection
+        compare(QMLAudio.recordState, RecordState.StateConsoleCorrection)
+        tryCompare(QMLAudio, "recordState", RecordState.StateConsoleCorrectionDone, 45000)
+        QMLAudio.recordState = RecordState.StateReadyForMeasurement
+        compare(QMLAudio.recordState, RecordState.StateReadyForMeasurement)
+        verify(QMLAudio.correctionName !== "")
+        verify(!status.visible, "nothing missing")
+        verify(cell("recordButton").visible)
+        verify(cell("rehearsalButton").visible)
+        verify(cell("devicesComboxBox").enabled)
+    }
+
+    function test_2_statusTable_data() {
+        return [
+            { tag: "no microphone, landscape", device: -1, calibrated: true, landscape: true,
+              visible: true, text: "Microphone Not Found", color: Material.Orange, icon: "settings_black_24dp",
+              request: "requestMicrophone" },
+            { tag: "no microphone, portrait", device: -1, calibrated: true, landscape: false,
+              visible: true, text: "Microphone Not Found", color: Material.Orange, icon: "settings_black_24dp",
+              request: "requestMicrophone" },
+            { tag: "not calibrated, portrait", device: 0, calibrated: false, landscape: false,
+              visible: true, text: "", tip: "Calibration Needed", color: Material.Yellow,
+              icon: "settings_black_24dp", request: "requestCalibration" },
+            { tag: "calibrated with correction", device: 0, calibrated: true, landscape: true, visible: false }
+        ]
+    }
+    function test_2_statusTable(data) {
+        window.width = data.landscape ? 1280 : 600
+        window.height = data.landscape ? 720 : 1000
+        tryCompare(window.bar, "landscape", data.landscape)
+        QMLAudio.deviceIndex = data.device
+        if (data.device >= 0)
+            setCalibrated(data.calibrated)
+        const status = cell("statusButton")
+        compare(status.visible, data.visible)
+        if (data.visible) {
+            compare(status.text, data.text)
+            compare(status.ToolTip.text, data.tip || data.text)
+            compare(status.signalColor, Material.color(data.color))
+            verify(String(status.icon.source).endsWith(data.icon))
+            verify(status.blinkRunning)
+            const request = spy(window.bar, data.request)
+            mouseClick(status)
+            compare(request.count, 1)
+        } else {
+            // The other cells share the status button's width.
+            const record = cell("recordButton")
+            const clock = cell("clockLabel")
+            fuzzyCompare(record.width, clock.width, 1)
+        }
+        QMLAudio.deviceIndex = 0
+        setCalibrated(true)
+        tryCompare(QMLAudio, "recordState", RecordState.StateReadyForMeasurement, 5000)
+    }
+
+    function test_3_concertStartAndStop() {
+        window.width = 1280
+        window.height = 720
+        AppSettings.concertModeEnabled = true
+        AppSettings.recordTimerEnabled = false
+        compare(QMLAudio.recordState, RecordState.StateReadyForMeasurement)
+        const record = cell("recordButton")
+        const rehearsal = cell("rehearsalButton")
+        const elapsed = cell("customCustomTimerItem")
+        verify(!elapsed.visible)
+        compare(record.text, "Concert")
+        verify(String(record.icon.source).endsWith("fiber_manual_record_alt_black_24dp.svg"))
+        const measure = spy(window.bar, "requestMeasure")
+
+        mouseClick(record)
+        const dialog = cell("startMeasurementDialog")
+        tryCompare(dialog, "opened", true)
+        for (const ch of "Soir")
+            keyClick(ch)
+        const field = cell("eventNameTextField")
+        verify(field.activeFocus)
+        field.insert(field.cursorPosition, "é")
+        keyClick("e")
+        compare(cell("eventNameTextField").text, "Soirée")
+        mouseClick(cell("concertOkButton"))
+        tryCompare(dialog, "visible", false)
+        compare(measure.count, 1)
+        compare(QMLAudio.recordMode, RecordMode.ModeConcert)
+        compare(QMLAudio.eventName, "Soirée")
+        tryVerify(() => QMLAudio.audioMeasuring && QMLAudio.audioRecording, 5000)
+        compare(QMLAudio.recordState, RecordState.StateMeasurement)
+
+        verify(record.visible)
+        verify(!rehearsal.visible)
+        verify(record.blinkRunning)
+        compare(record.signalColor, Material.color(Material.Red))
+        verify(String(record.icon.source).endsWith("fiber_manual_record_black_24dp.svg"))
+        verify(elapsed.visible)
+        compare(elapsed.Material.foreground, Material.color(Material.Red))
+        verify(!cell("devicesComboxBox").enabled)
+        tryVerify(() => QMLAudio.elapsedTime >= 1000, 5000)
+        compare(elapsed.text, window.bar.elapsedText(QMLAudio.elapsedTime))
+        verify(elapsed.text !== "00:00:00")
+        waitForRendering(window.contentItem)
+        QmlTest.saveScreenshot(window.bar, "bar-recording-landscape")
+
+        // "Stop measuring": No changes nothing, Yes stops.
+        mouseClick(record)
+        const stop = cell("confirmationDialog")
+        tryCompare(stop, "opened", true)
+        waitForRendering(window.contentItem)
+        QmlTest.saveScreenshot(window.contentItem.parent, "stop-measuring-dark")
+        mouseClick(cell("stopNoButton"))
+        tryCompare(stop, "visible", false)
+        verify(QMLAudio.audioRecording)
+        mouseClick(record)
+        tryCompare(stop, "opened", true)
+        mouseClick(cell("stopYesButton"))
+        tryCompare(stop, "visible", false)
+        compare(QMLAudio.recordMode, RecordMode.ModeUndefined)
+        verify(!QMLAudio.audioRecording)
+        verify(!QMLAudio.audioMeasuring)
+        compare(QMLAudio.recordState, RecordState.StateReadyForMeasurement)
+        verify(rehearsal.visible)
+        verify(!elapsed.visible)
+        verify(String(record.icon.source).endsWith("fiber_manual_record_alt_black_24dp.svg"))
+        tryVerify(() => !record.blinkRunning, 1500, "the running cycle completes, then the blinking stops")
+        compare(record.Material.foreground, Material.color(Material.Red))
+    }
+
+    function test_4_rehearsal() {
+        window.width = 600
+        window.height = 1000
+        tryCompare(window.bar, "landscape", false)
+        const record = cell("recordButton")
+        const rehearsal = cell("rehearsalButton")
+        compare(rehearsal.text, "", "icons only in portrait")
+        compare(rehearsal.ToolTip.text, "Rehersals")
+        mouseClick(rehearsal)
+        compare(QMLAudio.recordMode, RecordMode.ModeRehearsals)
+        tryVerify(() => QMLAudio.audioMeasuring, 5000)
+        verify(!QMLAudio.audioRecording)
+        verify(!record.visible)
+        verify(rehearsal.blinkRunning)
+        verify(String(rehearsal.icon.source).endsWith("mic_black_24dp.svg"))
+        const elapsed = cell("customCustomTimerItem")
+        verify(elapsed.visible)
+        compare(elapsed.Material.foreground, Material.color(Material.Green))
+        waitForRendering(window.contentItem)
+        QmlTest.saveScreenshot(window.bar, "bar-rehearsal-portrait")
+        mouseClick(rehearsal)
+        compare(QMLAudio.recordMode, RecordMode.ModeUndefined)
+        verify(!QMLAudio.audioMeasuring)
+        verify(record.visible)
+        verify(String(rehearsal.icon.source).endsWith("mic_alt_off_black_24dp.svg"))
+        tryVerify(() => !rehearsal.blinkRunning, 1500)
+    }
+}
