@@ -393,7 +393,7 @@ TestCase {
         verify(cell(window, "concertOkButton").visible, "Ok without a name in automatic mode")
         compare(cell(window, "recordButton").kindText, "Automatic")
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(window.contentItem.parent, "new-automatic-dark")
+        QmlTest.saveScreenshot(dialog.contentItem.parent, "new-automatic-dark")
         mouseClick(cell(window, "concertOkButton"))
         tryCompare(dialog, "visible", false)
         compare(QMLAudio.recordMode, RecordMode.ModeAutomatic)
@@ -452,7 +452,7 @@ TestCase {
         mouseClick(face, face.width / 2 + r * Math.sin(30 * Math.PI / 180),
                    face.height / 2 - r * Math.cos(30 * Math.PI / 180))
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(window.contentItem.parent, "new-concert-picker-dark")
+        QmlTest.saveScreenshot(picker.contentItem.parent, "new-concert-picker-dark")
         mouseClick(picker.standardButton(Dialog.Ok))
         tryCompare(picker, "visible", false)
         compare(AppSettings.recordTimerStartTime, "07:05")
@@ -465,7 +465,7 @@ TestCase {
         tryCompare(end.pickerDialog, "visible", false)
         compare(AppSettings.recordTimerEndTime, "23:45")
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(window.contentItem.parent, "new-concert-dark")
+        QmlTest.saveScreenshot(dialog.contentItem.parent, "new-concert-dark")
         dialog.reject()
         AppSettings.recordTimerStartTime = "00:00"
         AppSettings.recordTimerEndTime = "00:00"
@@ -484,6 +484,6 @@ TestCase {
         const window = createWindow(data.width, data.height, data.dark)
         tryVerify(() => window.bar.currentTime !== "", 2000)
         waitForRendering(window.bar)
-        verify(QmlTest.saveScreenshot(window.bar, "bar-" + data.tag) !== "")
+        verify(QmlTest.saveScreenshot(window.frame, "bar-" + data.tag) !== "")
     }
 }

@@ -18,6 +18,8 @@ TestCase {
         visible: true
         width: 480
         height: 640
+        Material.theme: Material.Dark
+        color: Material.backgroundColor
     }
 
     Component {
@@ -292,7 +294,7 @@ TestCase {
         compare(findChild(dialog, "amButton").visible, false, "no AM/PM in the 24-hour form")
         verify(!hoursLabel.dim)
         verify(minutesLabel.dim)
-        QmlTest.saveScreenshot(item, "picker-hours-dark")
+        QmlTest.saveScreenshot(dialog.contentItem.parent, "picker-hours-dark")
         // A tap on the minutes of the read-out shows the minutes: the long arm on 30.
         mouseClick(minutesLabel)
         compare(picker.mode, TimePicker.Mode.Minutes)
@@ -301,7 +303,7 @@ TestCase {
         verify(hoursLabel.dim)
         tryCompare(picker, "__effectiveMode", TimePicker.Mode.Minutes)
         tryCompare(findChild(picker, "contentContainer"), "labelOpacity", 1)
-        QmlTest.saveScreenshot(item, "picker-minutes-dark")
+        QmlTest.saveScreenshot(dialog.contentItem.parent, "picker-minutes-dark")
         // The read-out keeps its place whatever the digits.
         const hoursX = hoursLabel.x
         picker.hours = 8
@@ -378,8 +380,8 @@ TestCase {
     }
 
     function test_lightTheme() {
+        stage.Material.theme = Material.Light
         const item = createTemporaryObject(dialogComponent, stage.contentItem)
-        item.Material.theme = Material.Light
         const dialog = item.dialog
         dialog.hours = 0
         dialog.minutes = 0
@@ -391,8 +393,10 @@ TestCase {
         compare(labelOf(picker, 13).color, "#686868")
         compare(findChild(dialog, "hoursLabel").text, "00")
         verify(labelOf(picker, 12).current)
-        QmlTest.saveScreenshot(item, "picker-hours-light")
+        waitForRendering(stage.contentItem)
+        QmlTest.saveScreenshot(dialog.contentItem.parent, "picker-hours-light")
         dialog.reject()
+        stage.Material.theme = Material.Dark
     }
 
     Component {
