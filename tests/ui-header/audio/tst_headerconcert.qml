@@ -40,6 +40,12 @@ TestCase {
         return item
     }
 
+    // Key events go to the active window.
+    function activate() {
+        window.requestActivate()
+        tryVerify(() => window.active)
+    }
+
     function setCalibrated(calibrated) {
         verify(QMLAudioInputModel.set(QMLAudio.deviceIndex, calibrated, 259))
     }
@@ -50,8 +56,7 @@ TestCase {
         QMLAudio.refresh()
         tryVerify(() => QMLAudio.deviceIndex >= 0, 10000, "the virtual microphone is found")
         window = windowComponent.createObject(testCase)
-        window.requestActivate()
-        tryVerify(() => window.active)
+        activate()
         waitForRendering(window.contentItem)
     }
 
@@ -166,13 +171,14 @@ TestCase {
         verify(String(record.icon.source).endsWith("fiber_manual_record_alt_black_24dp.svg"))
         const measure = spy(window.bar, "requestMeasure")
 
+        activate()
         mouseClick(record)
         const dialog = cell("startMeasurementDialog")
         tryCompare(dialog, "opened", true)
+        const field = cell("eventNameTextField")
+        tryVerify(() => field.activeFocus)
         for (const ch of "Soir")
             keyClick(ch)
-        const field = cell("eventNameTextField")
-        verify(field.activeFocus)
         field.insert(field.cursorPosition, "é")
         keyClick("e")
         compare(cell("eventNameTextField").text, "Soirée")

@@ -55,7 +55,7 @@ TestCase {
     }
 
     function test_clockText() {
-        const window = createWindow(1000, 600)
+        const window = createTemporaryObject(windowComponent, testCase, { width: 1000, height: 600 })
         compare(window.bar.currentTime, "", "empty until the clock first fires")
         tryVerify(() => window.bar.currentTime !== "", 2000)
         verify(/^\d\d\/\d\d\/\d{4}\n\d\d:\d\d$/.test(window.bar.currentTime), window.bar.currentTime)
@@ -249,7 +249,7 @@ TestCase {
 
         // The user's choice is written at once.
         combo.forceActiveFocus()
-        keyClick(Qt.Key_Up)
+        key(Qt.Key_Up)
         compare(AppSettings.roomIndex, 1)
         compare(combo.currentText, "Terrasse")
     }
@@ -295,13 +295,23 @@ TestCase {
     function typeText(text) {
         for (const ch of text) {
             if (ch.charCodeAt(0) < 128) {
-                keyClick(ch)
+                key(ch)
             } else {
                 const field = focusedItem()
                 field.insert(field.cursorPosition, ch)
             }
         }
     }
+    // Key events go to the active window: a window shown at start may still take the activation
+    // from the bar's window, so make sure of it before each key.
+    function key(k) {
+        if (!currentWindow.active) {
+            currentWindow.requestActivate()
+            tryVerify(() => currentWindow.active)
+        }
+        keyClick(k)
+    }
+
     function focusedItem() {
         return currentWindow.activeFocusItem
     }
@@ -335,7 +345,7 @@ TestCase {
         const ok = cell(window, "concertOkButton")
         compare(field.text, "")
         verify(!ok.visible, "no concert without a name")
-        keyClick("G")
+        key("G")
         verify(ok.visible)
         mouseClick(cell(window, "concertCancelButton"))
         tryCompare(dialog, "visible", false)
@@ -413,10 +423,10 @@ TestCase {
         compare(AppSettings.continuousModeTriggerTime, 45)
         const dialog = openNewConcert(window)
         valueBox.forceActiveFocus()
-        keyClick(Qt.Key_Up)
+        key(Qt.Key_Up)
         compare(AppSettings.continuousModeTriggerValue, 71)
         timeBox.forceActiveFocus()
-        keyClick(Qt.Key_Down)
+        key(Qt.Key_Down)
         compare(AppSettings.continuousModeTriggerTime, 29)
         dialog.reject()
         tryCompare(dialog, "visible", false)

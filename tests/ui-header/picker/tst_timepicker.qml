@@ -331,6 +331,10 @@ TestCase {
         tap(picker, 270, 105)
         compare(picker.minutes, 45)
         compare(dialog.hours, 21, "the dialog's time changes only on OK or Cancel")
+        if (!stage.active) {
+            stage.requestActivate()
+            tryVerify(() => stage.active)
+        }
         keyClick(Qt.Key_Escape)
         verify(dialog.visible, "Escape does not close it")
         mouseClick(dialog.standardButton(Dialog.Cancel))
