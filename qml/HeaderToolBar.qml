@@ -202,7 +202,6 @@ ToolBar {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.leftMargin: menuButton.width
-            Layout.preferredWidth: 1
             model: QMLRoomModel
             textRole: "display"
             currentIndex: AppSettings.roomIndex
@@ -219,8 +218,6 @@ ToolBar {
             objectName: "clockLabel"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // The room, clock and elapsed-time cells share what the buttons leave (in portrait).
-            Layout.preferredWidth: 1
             text: toolBar.currentTime
             font.pixelSize: Math.max(1, menuLayout.height / 2)
             fontSizeMode: Label.Fit
@@ -234,7 +231,6 @@ ToolBar {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: toolBar.cells.elapsedVisible
-            Layout.preferredWidth: 1
             text: toolBar.elapsedText(QMLAudio.elapsedTime)
             font.pixelSize: Math.max(1, menuLayout.height / 1.25)
             fontSizeMode: Label.Fit
@@ -254,7 +250,6 @@ ToolBar {
             signalColor: Material.color(QMLAudio.deviceIndex < 0 ? Material.Orange : Material.Yellow)
             blinking: visible
             cycleDuration: 2000
-            Layout.minimumWidth: text === "" ? 0 : implicitWidth
             icon.source: toolBar.microphoneCalibrated ? "qrc:/zelmora/qml/icons/graphic_eq_black_24dp"
                                                       : "qrc:/qt/qml/CommonUI/icons/settings_black_24dp"
             text: toolBar.landscape || toolBar.missingStep === "microphone" ? statusText : ""

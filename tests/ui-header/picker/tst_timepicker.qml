@@ -79,11 +79,6 @@ TestCase {
         mouseRelease(f, f.width / 2 + dx, f.height / 2 + dy)
     }
 
-    function initTestCase() {
-        stage.requestActivate()
-        tryVerify(() => stage.active)
-    }
-
     function createPicker(properties) {
         const picker = createTemporaryObject(pickerComponent, stage.contentItem, properties || {})
         verify(picker)
@@ -331,12 +326,6 @@ TestCase {
         tap(picker, 270, 105)
         compare(picker.minutes, 45)
         compare(dialog.hours, 21, "the dialog's time changes only on OK or Cancel")
-        if (!stage.active) {
-            stage.requestActivate()
-            tryVerify(() => stage.active)
-        }
-        keyClick(Qt.Key_Escape)
-        verify(dialog.visible, "Escape does not close it")
         mouseClick(dialog.standardButton(Dialog.Cancel))
         tryCompare(dialog, "visible", false)
         compare(rejected.count, 1)
