@@ -88,6 +88,9 @@ void QmlSetup::setUpEngine(QQmlEngine *p_engine)
     context->setContextProperty(QStringLiteral("AcqMgr"), screenshots);
     context->setContextProperty(QStringLiteral("AppMgr"), appMgr);
 
+    // Texts of this engine follow every change of the interface language.
+    appMgr->setEngine(p_engine);
+
     // The program's engine tells the managers when the root document exists.
     if (auto *appEngine = qobject_cast<QQmlApplicationEngine *>(p_engine)) {
         QObject::connect(appEngine, &QQmlApplicationEngine::objectCreated, appMgr, &AppMgr::onReady);

@@ -9,7 +9,7 @@
 #include <QMutexLocker>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QThread>
@@ -118,6 +118,16 @@ void AppMgr::setInterfaceLister(InterfaceLister p_lister)
     m_interfaceLister = std::move(p_lister);
 }
 
+void AppMgr::setEngine(QQmlEngine *p_engine)
+{
+    m_engine = p_engine;
+}
+
+void AppMgr::setRestartHandler(std::function<void()> p_restart)
+{
+    m_restartHandler = std::move(p_restart);
+}
+
 bool AppMgr::ready() const
 {
     return m_ready;
@@ -198,6 +208,10 @@ void AppMgr::restore()
 
 void AppMgr::rebootApp()
 {
+    if (m_restartHandler) {
+        m_restartHandler();
+        return;
+    }
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {}))
         return;
     qCInfo(MainAppLogger, "Quitting application...");
@@ -443,7 +457,9 @@ void AppMgr::setLogs(QString p_logs)
 void AppMgr::onReady(QObject *p_object, QUrl p_url)
 {
     Q_UNUSED(p_object);
-    m_engine = qobject_cast<QQmlApplicationEngine *>(sender());
+    // Called from QML there is no sender: the engine already known stays.
+    if (auto *engine = qobject_cast<QQmlEngine *>(sender()))
+        m_engine = engine;
     if (!p_url.toString().contains(QLatin1String("main")))
         return;
     qCInfo(MainAppLogger, "Graphics API : %d", int(QQuickWindow::graphicsApi()));

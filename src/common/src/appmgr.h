@@ -17,7 +17,7 @@
 
 class QAuthenticator;
 class QNetworkReply;
-class QQmlApplicationEngine;
+class QQmlEngine;
 
 // Build-type code stored by start-up; a plain number without named values.
 typedef int BuildType;
@@ -87,6 +87,14 @@ public:
 
     // Replaces the system's interface list (tests); an empty function restores it.
     void setInterfaceLister(InterfaceLister p_lister);
+
+    // The engine whose texts are retranslated on every change of catalogue. The program's engine
+    // is also taken from onReady.
+    void setEngine(QQmlEngine *p_engine);
+
+    // Replaces what rebootApp does (start a new instance, then quit) by p_restart (tests); an
+    // empty function restores it.
+    void setRestartHandler(std::function<void()> p_restart);
 
 signals:
     void messageChanged(QString message);
@@ -166,7 +174,7 @@ private:
     QString m_organizationContact;
     QString m_screenInformation;
     QLocale m_locale;
-    QPointer<QQmlApplicationEngine> m_engine;
+    QPointer<QQmlEngine> m_engine;
     QTranslator *m_translator = nullptr;
     QAuthenticator *m_authenticator = nullptr;
     bool m_isTouchPlatform = false;
@@ -177,4 +185,5 @@ private:
     std::atomic_bool m_logsSignalQueued = false;
     bool m_translatorInstalled = false;
     InterfaceLister m_interfaceLister;
+    std::function<void()> m_restartHandler;
 };
