@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import QtTest
 import zelmora
 import SettingsTestHooks
-import "finditem.js" as Find
+import "../finditem.js" as Find
 
 // The microphone panel on the virtual "UMM" microphone: selection in step with the controller,
 // the serial number saved at each keystroke, the range line, and a calibration against the 94 dB

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import CommonUI
 import SettingsTestHooks
-import "finditem.js" as Find
+import "../finditem.js" as Find
 
 // The log retention as the check box and the spin box store it, the clearing of the log text and
 // the view kept at the end while another thread logs.

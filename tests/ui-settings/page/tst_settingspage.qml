@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import QtTest
 import zelmora
 import SettingsTestHooks
-import "finditem.js" as Find
+import "../finditem.js" as Find
 
 // The settings page on the real settings: audience and maxima, the "-" and "+" buttons, the port
 // field, the check boxes, the reset with its restart, and how the page looks.
