@@ -21,6 +21,8 @@ TestCase {
     function init() {
         // The previous test's items are deleted later; they must not cover this test's ones.
         wait(0)
+        // A short log text: the view lays the whole text out again on every message.
+        AppMgr.logs = ""
     }
 
     Component {
