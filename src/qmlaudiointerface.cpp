@@ -156,6 +156,8 @@ QMLAudioInterface::QMLAudioInterface(QObject *p_parent, ControllerEnvironment p_
     m_correctionModel = new QMLCorrectionModel();
     m_correctionResultModel = new QMLCorrectionResultModel();
     m_correctionResultModel->appendRow(0, octaveBandList());
+    connect(AppMgr::instance(), &AppMgr::localeChanged, m_correctionResultModel,
+            &QMLCorrectionResultModel::retranslate);
 
     m_realTimeModel = new QMLRealTimeModel(nullptr);
 

@@ -21,6 +21,8 @@ public:
 
 public Q_SLOTS:
     void init();
+    // The header texts are translated: views read them again after a change of language.
+    void retranslate();
 
 private:
     static constexpr int RowCount = 7;
