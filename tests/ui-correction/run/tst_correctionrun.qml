@@ -166,7 +166,7 @@ TestCase {
         const beforePause = QMLAudio.correctionModel.rowCount()
 
         // Resumed at another level, so that the curves move.
-        verify(QmlTest.playSine(1000, -24))
+        verify(QmlTest.playSine(125, -24))
         click("pauseButton")
         compare(QMLAudio.recordState, RecordState.StateRoomCorrection)
         tryVerify(() => QMLAudio.correctionModel.rowCount() >= beforePause + 4, 15000)
@@ -198,7 +198,7 @@ TestCase {
         const dialog = item("confirmationDialog")
         tryCompare(dialog, "opened", true)
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(window.contentItem, "dialog-room-values")
+        QmlTest.saveScreenshot(dialog.contentItem.parent, "dialog-room-values")
         mouseClick(item("confirmNoButton"))
         tryCompare(dialog, "visible", false)
         compare(QMLAudio.recordState, RecordState.StateRoomCorrectionDone)
