@@ -1,3 +1,175 @@
-import QtQuick.Controls
+pragma ComponentBehavior: Bound
 
-Dialog {}
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CommonUI
+
+// The first-run setup: language, establishment, room configurations and microphone, then
+// validation. Shown while the settings are not initialized; the components of the pages store
+// their own settings as the user works, the wizard only the establishment's identity and the
+// initialized flag, on confirmation.
+Dialog {
+    id: root
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(implicitWidth, parent ? parent.width - 20 : implicitWidth)
+    height: Math.min(implicitHeight, parent ? parent.height - 20 : implicitHeight)
+    visible: !AppSettings.initialized
+    modal: true
+    closePolicy: Popup.NoAutoClose
+
+    // The drop-down lists of the pages open above the wizard, which takes every input below it.
+    function raisePopups(p_item: var) {
+        const popup = p_item.popup
+        if (popup instanceof Popup)
+            popup.z = Qt.binding(() => root.z + 1)
+        const children = p_item.children
+        for (let i = 0; i < children.length; ++i)
+            root.raisePopups(children[i])
+    }
+
+    Component.onCompleted: {
+        for (let page = 0; page < mainSwipeView.count; ++page)
+            raisePopups(mainSwipeView.itemAt(page))
+    }
+
+    header: HeaderBar {
+        objectName: "setupHeaderBar"
+        // Evaluated again on a change of language.
+        title: (mainSwipeView.currentIndex + 1) + "/" + mainSwipeView.count + " : "
+               + [qsTr("Language Selection"), qsTr("Establishment Information"),
+                  qsTr("Configuration Settings"), qsTr("Microphone Settings")][mainSwipeView.currentIndex]
+    }
+
+    contentItem: SwipeView {
+        id: mainSwipeView
+        objectName: "setupSwipeView"
+
+        // What "Next" needs on each page.
+        readonly property bool pageComplete: currentIndex === 0
+                                             || (currentIndex === 1 && userInfoItem.filled)
+                                             || (currentIndex === 2 && AppSettings.roomIndex >= 0)
+
+        interactive: false
+        clip: true
+
+        Item {
+            implicitWidth: languageSelector.implicitWidth
+            implicitHeight: languageSelector.implicitHeight
+
+            LanguageSelector {
+                id: languageSelector
+
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+            }
+        }
+        UserInfoItem {
+            id: userInfoItem
+
+            clip: true
+        }
+        RoomConfigItem {
+            clip: true
+        }
+        MicroSettingsItem {
+            clip: true
+            headerBarVisible: false
+        }
+    }
+
+    footer: Pane {
+        Material.elevation: 1
+        Material.background: Material.listHighlightColor
+
+        RowLayout {
+            anchors.fill: parent
+            uniformCellSizes: true
+
+            ToolButton {
+                objectName: "setupQuitButton"
+                Layout.fillWidth: true
+                text: qsTr("Quit")
+                onClicked: AppMgr.powerOff()
+            }
+            ToolButton {
+                objectName: "setupPreviousButton"
+                Layout.fillWidth: true
+                visible: mainSwipeView.currentIndex > 0
+                text: qsTr("Previous")
+                onClicked: mainSwipeView.decrementCurrentIndex()
+            }
+            ToolButton {
+                objectName: "setupNextButton"
+                Layout.fillWidth: true
+                visible: mainSwipeView.currentIndex < mainSwipeView.count - 1
+                enabled: mainSwipeView.pageComplete
+                text: qsTr("Next")
+                onClicked: mainSwipeView.incrementCurrentIndex()
+            }
+            ToolButton {
+                objectName: "setupValidateButton"
+                Layout.fillWidth: true
+                visible: mainSwipeView.currentIndex === mainSwipeView.count - 1
+                text: qsTr("Validate")
+                onClicked: confirmationDialog.open()
+            }
+        }
+    }
+
+    Dialog {
+        id: confirmationDialog
+        objectName: "setupConfirmationDialog"
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        // Above the wizard, which takes every input below it.
+        z: root.z + 1
+        modal: false
+        closePolicy: Popup.NoAutoClose
+
+        header: HeaderBar {
+            title: qsTr("Validate ?")
+        }
+
+        contentItem: Label {
+            wrapMode: Text.WordWrap
+            text: qsTr("Are you sure you want to validate informations ?")
+        }
+
+        footer: Pane {
+            Material.elevation: 1
+            Material.background: Material.listHighlightColor
+
+            RowLayout {
+                anchors.fill: parent
+
+                ToolButton {
+                    objectName: "setupNoButton"
+                    Layout.preferredWidth: confirmationDialog.availableWidth / 2
+                    text: qsTr("No")
+                    onClicked: confirmationDialog.reject()
+                }
+                ToolButton {
+                    objectName: "setupYesButton"
+                    Layout.preferredWidth: confirmationDialog.availableWidth / 2
+                    text: qsTr("Yes")
+                    onClicked: confirmationDialog.accept()
+                }
+            }
+        }
+
+        onAccepted: {
+            AppSettings.establishment = userInfoItem.establishmentName.trim()
+            AppSettings.address = userInfoItem.streetName.trim()
+            AppSettings.postalCode = userInfoItem.postalCode.trim()
+            AppSettings.city = userInfoItem.city.trim()
+            AppSettings.country = userInfoItem.country.trim()
+            AppSettings.initialized = true
+        }
+    }
+}

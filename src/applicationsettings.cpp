@@ -158,6 +158,13 @@ QHash<int, QByteArray> QMLRoomModel::roleNames() const
     return {{Qt::DisplayRole, QByteArrayLiteral("display")}};
 }
 
+int QMLRoomFilterModel::sourceRow(int p_row) const
+{
+    if (p_row < 0 || p_row >= rowCount())
+        return -1;
+    return mapToSource(index(p_row, 0)).row();
+}
+
 bool QMLRoomFilterModel::lessThan(const QModelIndex &p_left, const QModelIndex &p_right) const
 {
     const QString left = sourceModel()->data(p_left, Qt::DisplayRole).toString().toLower();

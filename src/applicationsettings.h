@@ -40,6 +40,9 @@ class QMLRoomFilterModel : public QSortFilterProxyModel
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
+    // The row in the room list of this view's row p_row; -1 when p_row is no row of the view.
+    Q_INVOKABLE int sourceRow(int p_row) const;
+
 protected:
     bool lessThan(const QModelIndex &p_left, const QModelIndex &p_right) const override;
 };

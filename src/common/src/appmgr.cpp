@@ -128,6 +128,11 @@ void AppMgr::setRestartHandler(std::function<void()> p_restart)
     m_restartHandler = std::move(p_restart);
 }
 
+void AppMgr::setPowerOffHandler(std::function<void()> p_powerOff)
+{
+    m_powerOffHandler = std::move(p_powerOff);
+}
+
 bool AppMgr::ready() const
 {
     return m_ready;
@@ -224,6 +229,10 @@ void AppMgr::rebootSystem()
 
 void AppMgr::powerOff()
 {
+    if (m_powerOffHandler) {
+        m_powerOffHandler();
+        return;
+    }
     QCoreApplication::quit();
 }
 

@@ -95,6 +95,8 @@ public:
     // Replaces what rebootApp does (start a new instance, then quit) by p_restart (tests); an
     // empty function restores it.
     void setRestartHandler(std::function<void()> p_restart);
+    // Replaces what powerOff does (quit) by p_powerOff (tests); an empty function restores it.
+    void setPowerOffHandler(std::function<void()> p_powerOff);
 
 signals:
     void messageChanged(QString message);
@@ -186,4 +188,5 @@ private:
     bool m_translatorInstalled = false;
     InterfaceLister m_interfaceLister;
     std::function<void()> m_restartHandler;
+    std::function<void()> m_powerOffHandler;
 };
