@@ -21,21 +21,6 @@ Dialog {
     modal: true
     closePolicy: Popup.NoAutoClose
 
-    // The drop-down lists of the pages open above the wizard, which takes every input below it.
-    function raisePopups(p_item: var) {
-        const popup = p_item.popup
-        if (popup instanceof Popup)
-            popup.z = Qt.binding(() => root.z + 1)
-        const children = p_item.children
-        for (let i = 0; i < children.length; ++i)
-            root.raisePopups(children[i])
-    }
-
-    Component.onCompleted: {
-        for (let page = 0; page < mainSwipeView.count; ++page)
-            raisePopups(mainSwipeView.itemAt(page))
-    }
-
     header: HeaderBar {
         objectName: "setupHeaderBar"
         // Evaluated again on a change of language.

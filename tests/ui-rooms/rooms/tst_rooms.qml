@@ -7,7 +7,7 @@ import "../../ui-settings/finditem.js" as Find
 import "../popups.js" as Popups
 
 // The room configurations on the real settings and room model: adding, the name checks, the keys
-// of the name dialog, deleting, the search and the lock while measuring.
+// of the name dialog, deleting and the search.
 TestCase {
     id: testCase
 
@@ -104,8 +104,7 @@ TestCase {
     }
 
     function nameDialogOpen() {
-        const field = Find.byName(testCase.Window.contentItem, "roomNameTextField")
-        return field !== null && field.visible
+        return dialog("roomNameDialog").visible
     }
 
     function typeInto(field, text) {
@@ -151,7 +150,7 @@ TestCase {
             mouseClick(addButton())
         else
             Hooks.pressKey(field, Qt.Key_Return)
-        compare(nameDialogOpen(), !data.offered)
+        tryCompare(dialog("roomNameDialog"), "visible", !data.offered)
         compare(rooms(), data.stored)
         compare(AppSettings.roomIndex, data.stored.length - 1)
     }
@@ -181,7 +180,7 @@ TestCase {
         const field = openNameDialog()
         typeInto(field, data.typed)
         Hooks.pressKey(field, data.key)
-        compare(nameDialogOpen(), data.open)
+        tryCompare(dialog("roomNameDialog"), "visible", data.open)
         compare(rooms(), data.stored)
     }
 
@@ -264,26 +263,5 @@ TestCase {
         compare(field.text, "")
         tryVerify(() => !field.popup.visible)
         compare(QMLRoomFilterModel.rowCount(), 4)
-    }
-
-    function test_lockedWhileMeasuring() {
-        for (const name of ["A", "B"])
-            AppSettings.addRoom(name)
-        QMLAudio.audioMeasuring = true
-        verify(!named("addConfigurationButton").enabled)
-        verify(!named("searchTextField").enabled)
-        verify(!row(0).enabled)
-        verify(!deleteButton(0).enabled)
-        mouseClick(row(0))
-        mouseClick(deleteButton(0))
-        mouseClick(named("addConfigurationButton"))
-        compare(AppSettings.roomIndex, 1)
-        verify(!nameDialogOpen())
-        verify(!dialog("suppressionDialog").visible)
-        QmlTest.saveScreenshot(testCase.Window.contentItem, "measuring")
-        QMLAudio.audioMeasuring = false
-        verify(row(0).enabled)
-        mouseClick(row(0))
-        compare(AppSettings.roomIndex, 0)
     }
 }

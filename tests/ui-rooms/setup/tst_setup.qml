@@ -4,7 +4,6 @@ import QtTest
 import zelmora
 import RoomsTestHooks
 import "../../ui-settings/finditem.js" as Find
-import "../popups.js" as Popups
 
 // The first-run setup wizard on the real settings, placed as the root document places it (above
 // the pages, z 10): titles and buttons of each page, the conditions of "Next", validation, "Quit",
@@ -64,10 +63,33 @@ TestCase {
             .map(named).filter(b => b.visible).map(b => b.text)
     }
 
-    function next() {
-        const button = named("setupNextButton")
-        verify(button.enabled)
+    // Whether the popup holding the item named p_name shows.
+    function shown(p_name) {
+        const found = Find.byName(overlay(), p_name)
+        return found !== null && found.visible
+    }
+
+    // Whether that popup shows and has finished its opening transition (so clicks land).
+    function settled(p_name) {
+        let popupItem = Find.byName(overlay(), p_name)
+        if (popupItem === null || !popupItem.visible)
+            return false
+        while (popupItem.parent && popupItem.parent !== testCase.Overlay.overlay)
+            popupItem = popupItem.parent
+        return popupItem.opacity === 1 && popupItem.scale === 1
+    }
+
+    // Clicks a footer button and waits until the new page has slid into place.
+    function step(p_name) {
+        const button = named(p_name)
+        verify(button.enabled, p_name)
         mouseClick(button)
+        const view = named("setupSwipeView")
+        tryVerify(() => Math.abs(view.currentItem.mapToItem(view, 0, 0).x - view.leftPadding) < 0.5)
+    }
+
+    function next() {
+        step("setupNextButton")
     }
 
     function fillForm(texts) {
@@ -109,7 +131,7 @@ TestCase {
         verify(!named("setupNextButton").enabled)
 
         // Back and forth keeps what the pages hold.
-        mouseClick(named("setupPreviousButton"))
+        step("setupPreviousButton")
         compare(title(), "2/4 : Establishment Information")
         compare(named("countryTextField").text, "France")
         next()
@@ -145,12 +167,10 @@ TestCase {
     function test_validateNo() {
         goToLastPage()
         mouseClick(named("setupValidateButton"))
-        const dialog = Popups.byName(wizard, "setupConfirmationDialog")
-        verify(dialog !== null)
-        tryVerify(() => dialog.opened)
+        tryVerify(() => settled("setupNoButton"))
         screenshot("setup_validate_dialog")
         mouseClick(named("setupNoButton"))
-        tryVerify(() => !dialog.visible)
+        tryVerify(() => !shown("setupNoButton"))
         verify(wizard.visible)
         compare(title(), "4/4 : Microphone Settings")
         for (const name of storedNames)
@@ -165,8 +185,7 @@ TestCase {
         const record = () => stored.push(storedNames.map(n => AppSettings[n]))
         AppSettings.initializedChanged.connect(record)
         mouseClick(named("setupValidateButton"))
-        const dialog = Popups.byName(wizard, "setupConfirmationDialog")
-        tryVerify(() => dialog.opened)
+        tryVerify(() => settled("setupYesButton"))
         mouseClick(named("setupYesButton"))
         AppSettings.initializedChanged.disconnect(record)
         verify(AppSettings.initialized)
@@ -194,16 +213,18 @@ TestCase {
             compare(AppSettings[name], "", name)
     }
 
-    // The pages' own popups open above the modal wizard and take the input there.
+    // The pages' own popups open above the modal wizard and take the clicks there.
     function test_popupsAboveWizard() {
         const selector = Find.find(overlay(), i => i.valueRole === "value" && i.textRole === "text")
         verify(selector !== null)
         mouseClick(selector)
         tryVerify(() => selector.popup.opened)
         screenshot("setup_page1_language_popup")
-        verify(selector.popup.z > wizard.z)
-        selector.popup.close()
+        const english = Find.find(selector.popup.contentItem, i => i.text === "American English" && i.clicked !== undefined)
+        verify(english !== null)
+        mouseClick(english)
         tryVerify(() => !selector.popup.visible)
+        compare(selector.currentIndex, 0)
 
         next()
         fillForm(["a", "b", "c", "d", "e"])
@@ -211,13 +232,11 @@ TestCase {
         AppSettings.addRoom("Salle A")
         AppSettings.addRoom("Salle B")
         const room = Find.find(overlay(), i => i.text === "Salle A" && i.highlighted !== undefined)
-        const remove = Find.byText(room, "-")
-        mouseClick(remove)
-        const dialog = Popups.byName(wizard, "suppressionDialog")
-        tryVerify(() => dialog.opened)
+        mouseClick(Find.byText(room, "-"))
+        tryVerify(() => settled("suppressionDeleteButton"))
         screenshot("setup_page3_delete_dialog")
         mouseClick(named("suppressionDeleteButton"))
-        tryVerify(() => !dialog.visible)
+        tryVerify(() => !shown("suppressionDeleteButton"))
         compare(QMLRoomModel.rowCount(), 1)
 
         const search = named("searchTextField")
