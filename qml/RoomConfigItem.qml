@@ -110,149 +110,150 @@ GridLayout {
                 }
             }
         }
-    }
 
-    // The dialogs stand above every other popup of the window, the setup wizard among them.
-    Dialog {
-        id: roomNameDialog
-        objectName: "roomNameDialog"
+        // The dialogs (declared here, out of the grid's cells) stand above every other popup of the
+    // window, the setup wizard among them.
+        Dialog {
+            id: roomNameDialog
+            objectName: "roomNameDialog"
 
-        readonly property string name: roomNameTextField.text.trim()
+            readonly property string name: roomNameTextField.text.trim()
 
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, root.Window.width - 20)
-        z: 50
-        modal: false
-        closePolicy: Popup.NoAutoClose
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            z: 50
+            modal: false
+            closePolicy: Popup.NoAutoClose
 
-        header: HeaderBar {
-            title: qsTr("Add Configuration")
+            header: HeaderBar {
+                title: qsTr("Add Configuration")
+            }
+
+            contentItem: TextField {
+                id: roomNameTextField
+                objectName: "roomNameTextField"
+
+                padding: 10
+                implicitWidth: 400
+                placeholderText: qsTr("Please enter configuration name")
+                validator: RegularExpressionValidator {
+                    regularExpression: /[0-9A-Za-zÀ-ÖØ-öø-ÿ'_ -]{1,30}/
+                }
+                Keys.onReturnPressed: {
+                    if (roomNameDialog.name !== "")
+                        roomNameDialog.accept()
+                }
+                Keys.onEnterPressed: roomNameDialog.reject()
+            }
+
+            footer: Pane {
+                Material.elevation: 1
+                Material.background: Material.listHighlightColor
+
+                RowLayout {
+                    anchors.fill: parent
+
+                    ToolButton {
+                        objectName: "roomNameCancelButton"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: roomNameDialog.availableWidth / 2
+                        text: qsTr("Cancel")
+                        onClicked: roomNameDialog.reject()
+                    }
+                    ToolButton {
+                        objectName: "roomNameAddButton"
+                        Layout.preferredWidth: roomNameDialog.availableWidth / 2
+                        visible: roomNameDialog.name !== ""
+                        text: qsTr("Add")
+                        onClicked: roomNameDialog.accept()
+                    }
+                }
+            }
+
+            onOpened: {
+                roomNameTextField.clear()
+                roomNameTextField.forceActiveFocus()
+            }
+            onAccepted: {
+                if (name !== "")
+                    AppSettings.addRoom(name)
+            }
         }
 
-        contentItem: TextField {
-            id: roomNameTextField
-            objectName: "roomNameTextField"
+        Dialog {
+            id: suppressionDialog
+            objectName: "suppressionDialog"
 
-            padding: 10
-            implicitWidth: 400
-            placeholderText: qsTr("Please enter configuration name")
-            validator: RegularExpressionValidator {
-                regularExpression: /[0-9A-Za-zÀ-ÖØ-öø-ÿ'_ -]{1,30}/
+            property alias text: profileDeleteLabel.text
+            property var indexToRemove: -1
+            // The name shown to the user: what is deleted, wherever the list has moved it since.
+            property string nameToRemove
+
+            parent: root
+            anchors.centerIn: parent
+            z: 50
+            modal: false
+            closePolicy: Popup.NoAutoClose
+
+            header: HeaderBar {
+                title: qsTr("Delete Configuration ?")
             }
-            Keys.onReturnPressed: {
-                if (roomNameDialog.name !== "")
-                    roomNameDialog.accept()
-            }
-            Keys.onEnterPressed: roomNameDialog.reject()
-        }
 
-        footer: Pane {
-            Material.elevation: 1
-            Material.background: Material.listHighlightColor
+            contentItem: ColumnLayout {
+                implicitWidth: 400
+                spacing: 10
 
-            RowLayout {
-                anchors.fill: parent
-
-                ToolButton {
-                    objectName: "roomNameCancelButton"
+                Image {
+                    Layout.preferredHeight: root.Window.height / 8
                     Layout.fillWidth: true
-                    Layout.preferredWidth: roomNameDialog.availableWidth / 2
-                    text: qsTr("Cancel")
-                    onClicked: roomNameDialog.reject()
+                    Layout.alignment: Qt.AlignHCenter
+                    source: "qrc:/qt/qml/CommonUI/icons/delete_black_24dp.svg"
+                    fillMode: Image.PreserveAspectFit
+                    sourceSize.width: root.Window.height / 8
+                    sourceSize.height: root.Window.height / 8
+                    layer.enabled: true
+                    layer.effect: MultiEffect {
+                        brightness: 1.0
+                        colorization: 1.0
+                        colorizationColor: suppressionDialog.Material.primary
+                    }
                 }
-                ToolButton {
-                    objectName: "roomNameAddButton"
-                    Layout.preferredWidth: roomNameDialog.availableWidth / 2
-                    visible: roomNameDialog.name !== ""
-                    text: qsTr("Add")
-                    onClicked: roomNameDialog.accept()
-                }
-            }
-        }
+                Label {
+                    id: profileDeleteLabel
 
-        onOpened: {
-            roomNameTextField.clear()
-            roomNameTextField.forceActiveFocus()
-        }
-        onAccepted: {
-            if (name !== "")
-                AppSettings.addRoom(name)
-        }
-    }
-
-    Dialog {
-        id: suppressionDialog
-        objectName: "suppressionDialog"
-
-        property alias text: profileDeleteLabel.text
-        property var indexToRemove: -1
-        // The name shown to the user: what is deleted, wherever the list has moved it since.
-        property string nameToRemove
-
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, root.Window.width - 20)
-        z: 50
-        modal: false
-        closePolicy: Popup.NoAutoClose
-
-        header: HeaderBar {
-            title: qsTr("Delete Configuration ?")
-        }
-
-        contentItem: ColumnLayout {
-            spacing: 10
-
-            Image {
-                Layout.preferredHeight: root.Window.height / 8
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignHCenter
-                source: "qrc:/qt/qml/CommonUI/icons/delete_black_24dp.svg"
-                fillMode: Image.PreserveAspectFit
-                sourceSize.width: root.Window.height / 8
-                sourceSize.height: root.Window.height / 8
-                layer.enabled: true
-                layer.effect: MultiEffect {
-                    brightness: 1.0
-                    colorization: 1.0
-                    colorizationColor: suppressionDialog.Material.primary
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
                 }
             }
-            Label {
-                id: profileDeleteLabel
 
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-            }
-        }
+            footer: Pane {
+                Material.elevation: 1
+                Material.background: Material.listHighlightColor
 
-        footer: Pane {
-            Material.elevation: 1
-            Material.background: Material.listHighlightColor
+                RowLayout {
+                    anchors.fill: parent
 
-            RowLayout {
-                anchors.fill: parent
-
-                ToolButton {
-                    objectName: "suppressionCancelButton"
-                    Layout.preferredWidth: suppressionDialog.availableWidth / 2
-                    text: qsTr("Cancel")
-                    onClicked: suppressionDialog.reject()
-                }
-                ToolButton {
-                    objectName: "suppressionDeleteButton"
-                    Layout.preferredWidth: suppressionDialog.availableWidth / 2
-                    text: qsTr("Delete")
-                    onClicked: suppressionDialog.accept()
+                    ToolButton {
+                        objectName: "suppressionCancelButton"
+                        Layout.preferredWidth: suppressionDialog.availableWidth / 2
+                        text: qsTr("Cancel")
+                        onClicked: suppressionDialog.reject()
+                    }
+                    ToolButton {
+                        objectName: "suppressionDeleteButton"
+                        Layout.preferredWidth: suppressionDialog.availableWidth / 2
+                        text: qsTr("Delete")
+                        onClicked: suppressionDialog.accept()
+                    }
                 }
             }
-        }
 
-        onAccepted: {
-            const row = QMLRoomModel.data(QMLRoomModel.index(indexToRemove, 0)) === nameToRemove
-                    ? indexToRemove : root.rowOfRoom(nameToRemove)
-            if (row >= 0)
-                AppSettings.removeRoom(row)
+            onAccepted: {
+                const row = QMLRoomModel.data(QMLRoomModel.index(indexToRemove, 0)) === nameToRemove
+                        ? indexToRemove : root.rowOfRoom(nameToRemove)
+                if (row >= 0)
+                    AppSettings.removeRoom(row)
+            }
         }
     }
 }

@@ -46,6 +46,7 @@ TestCase {
             property alias page: profilePage
 
             visible: true
+            color: Material.backgroundColor
             Material.theme: dark ? Material.Dark : Material.Light
 
             property bool dark: true
