@@ -1,0 +1,28 @@
+.pragma library
+
+// The first item below p_root (depth first, p_root included) for which p_test holds, else null.
+function find(p_root, p_test) {
+    if (!p_root)
+        return null
+    if (p_test(p_root))
+        return p_root
+    const children = p_root.children
+    for (let i = 0; i < children.length; ++i) {
+        const found = find(children[i], p_test)
+        if (found)
+            return found
+    }
+    if (p_root.contentItem && p_root.contentItem !== p_root && p_root.children.indexOf(p_root.contentItem) < 0)
+        return find(p_root.contentItem, p_test)
+    return null
+}
+
+// The first item below p_root showing the text p_text.
+function byText(p_root, p_text) {
+    return find(p_root, item => item.text === p_text)
+}
+
+// The first item below p_root whose objectName is p_name.
+function byName(p_root, p_name) {
+    return find(p_root, item => item.objectName === p_name)
+}
