@@ -95,7 +95,7 @@ QtObject {
             parent: root.Overlay.overlay
             anchors.fill: parent
             z: 99
-            visible: Qt.inputMethod.visible
+            visible: Qt.inputMethod.visible // qmllint disable missing-property
         }
     }
 

@@ -26,8 +26,16 @@ T.SpinBox {
         value = 0
     }
 
-    onItemValuesChanged: resetToEmptyEntry()
-    onItemTextsChanged: resetToEmptyEntry()
+    // The lists' initial values are no change: until completion the spin box keeps its defaults.
+    QtObject {
+        id: lifecycle
+
+        property bool completed: false
+    }
+    Component.onCompleted: lifecycle.completed = true
+
+    onItemValuesChanged: if (lifecycle.completed) resetToEmptyEntry()
+    onItemTextsChanged: if (lifecycle.completed) resetToEmptyEntry()
 
     onRealValueChanged: {
         const values = control.itemValues

@@ -66,8 +66,9 @@ TestCase {
                 compare(Find.byName(device, panes[j]).visible, i === j, panes[j])
         }
         bar.currentIndex = 0
+        tryVerify(() => !view.contentItem.moving && view.contentItem.contentX === view.itemAt(5).x)
         waitForRendering(window.contentItem)
-        verify(QmlTest.saveScreenshot(window.contentItem, "embedded-device-settings") !== "")
+        verify(QmlTest.saveScreenshot(window.contentItem.parent, "embedded-device-settings") !== "")
 
         // The header's requests select the same pages as on the desktop.
         window.header.requestCorrection()
@@ -117,7 +118,8 @@ TestCase {
         compare(window.currentIndex, 2)
         compare(window.header.currentPage, "Correction")
         window.header.requestMeasure()
+        tryVerify(() => !view.contentItem.moving && view.contentItem.contentX === view.itemAt(3).x)
         waitForRendering(window.contentItem)
-        verify(QmlTest.saveScreenshot(window.contentItem, "mobile") !== "")
+        verify(QmlTest.saveScreenshot(window.contentItem.parent, "mobile") !== "")
     }
 }

@@ -113,8 +113,8 @@ TestCase {
 
     function test_listsReturnToEmptyEntry_data() {
         return [
-            { tag: "new values", change: box => { box.itemValues = ["x", "y"] } },
-            { tag: "new texts only", change: box => { box.itemTexts = ["X", "Y", "Z"] } },
+            { tag: "new values", change: box => { box.itemValues = ["x", "y"] }, count: 2 },
+            { tag: "new texts only", change: box => { box.itemTexts = ["X", "Y", "Z"] }, count: 3 },
         ]
     }
     function test_listsReturnToEmptyEntry(data) {
@@ -122,7 +122,8 @@ TestCase {
         box.realValue = "z"
         compare(shownText(box), "Z")
         data.change(box)
-        checkState(box, 0, 0, 1, "", -1, undefined, data.tag)
+        // Leaving the item clears realValue, which bounds the box by the values again.
+        checkState(box, 0, 0, data.count, "", -1, undefined, data.tag)
         // The empty entry can be stepped away from again, up to the new bound.
         mouseClick(box.up.indicator)
         compare(box.value, 1)
