@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import CommonUI
-import "../finditem.js" as Find
+import "../../ui-settings/finditem.js" as Find
 
 // The embedded and mobile root documents on the real objects (the embedded one with stand-in
 // device-utility modules): their menus and pages, the header's page requests, the on-screen

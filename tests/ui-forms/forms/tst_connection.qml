@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import QtTest
 import CommonUI
 import FormsTestHooks
-import "../finditem.js" as Find
+import "../../ui-settings/finditem.js" as Find
 
 // The remote-connection form and the login view: fields, placeholders, the connect button, and
 // credentials that reach only the pending request.

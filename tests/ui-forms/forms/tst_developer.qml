@@ -5,7 +5,7 @@ import QtQuick.VirtualKeyboard.Settings
 import QtTest
 import CommonUI
 import FormsTestHooks
-import "../finditem.js" as Find
+import "../../ui-settings/finditem.js" as Find
 
 // The developer view on the real settings (layout choices, backup choice, reset with restart), the
 // debug outline and the on-screen keyboard's locales.
