@@ -5,8 +5,8 @@ import zelmora
 import "../finditem.js" as Find
 
 // The stored language applied when the application manager becomes ready, a choice stored and
-// applied, and every visible text following the catalogue both ways in one run (the test's own
-// small French catalogue; the English one is empty).
+// applied, and every visible text following the catalogue both ways in one run (the program's
+// catalogues: French, and the empty English one).
 TestCase {
     id: testCase
 
