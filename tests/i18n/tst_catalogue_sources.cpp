@@ -127,7 +127,9 @@ void TestCatalogueSources::everyTextHasFrench()
     }
     // An accepted text the sources no longer hold is worth a look, but not a failure: the
     // documents that hold it may come later.
-    for (const QString &k : accepted) {
+    QStringList acceptedSorted(accepted.cbegin(), accepted.cend());
+    acceptedSorted.sort();
+    for (const QString &k : std::as_const(acceptedSorted)) {
         if (!used.contains(k))
             qInfo().noquote() << "untranslated.txt names a text the sources do not hold:" << k;
     }
