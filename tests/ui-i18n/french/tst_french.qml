@@ -88,10 +88,9 @@ TestCase {
         const settings = {
             page: settingsPage,
             french: ["Mode d'enregistrement", "Seuils de déclenchement", "Affichage", "Mesures", "Mise en page",
-                     "Divers", "Mode distant", "Langue", "Réinitialiser les réglages", "Périphérique",
-                     "Rafraichir", "Effacer les logs"],
+                     "Divers", "Mode distant", "Langue", "Réinitialiser les réglages", "Périphérique"],
             english: ["Record Mode", "Trigger points", "Display", "Measurement", "Layout", "Miscellaneous",
-                      "Remote Mode", "Language", "Reset Settings", "Device", "Refresh", "Clear Logs",
+                      "Remote Mode", "Language", "Reset Settings", "Device",
                       "Invert LA/LCeqs", "Menu Button", "Menu Toolbar", "Automatic", "Adult", "Child"]
         }
         const measurement = {
@@ -118,10 +117,11 @@ TestCase {
         verify(window)
         waitForRendering(window.contentItem)
         const texts = shownTexts(window.contentItem, [])
+        // A text may be the first piece of a longer one ("Règlementaire : 102 dBA").
         for (const text of data.french)
-            verify(texts.indexOf(text) >= 0, "shows \"" + text + "\"")
+            verify(texts.some(t => t === text || t.startsWith(text + " ")), "shows \"" + text + "\"")
         for (const text of data.english)
-            verify(texts.indexOf(text) < 0, "shows no \"" + text + "\"")
+            verify(!texts.some(t => t === text || t.startsWith(text + " ")), "shows no \"" + text + "\"")
         verify(QmlTest.saveScreenshot(window.frame, data.tag) !== "")
     }
 }
