@@ -481,18 +481,6 @@
         <translation>le fichier de correction n&apos;a pas pu être écrit</translation>
     </message>
     <message>
-        <source>bad state</source>
-        <translation>opération impossible dans l&apos;état actuel</translation>
-    </message>
-    <message>
-        <source>no calibration data found in calibration file</source>
-        <translation>le fichier de correction ne contient aucune donnée de correction</translation>
-    </message>
-    <message>
-        <source>calibration location is not corresponding to measurement location</source>
-        <translation>le lieu de la correction ne correspond pas au lieu de la mesure</translation>
-    </message>
-    <message>
         <source>No Calibration File Found</source>
         <translation type="unfinished"></translation>
     </message>
@@ -506,18 +494,6 @@
     <message>
         <source>Device disconnected : measuring and recording stopped.</source>
         <translation>Périphérique déconnecté : mesure et enregistrement arrêtés.</translation>
-    </message>
-    <message>
-        <source>No Device Found.</source>
-        <translation>Aucun périphérique trouvé.</translation>
-    </message>
-    <message>
-        <source>Device not valid : Ensure that the device is properly connected.</source>
-        <translation>Périphérique non valide : vérifiez que le périphérique est bien connecté.</translation>
-    </message>
-    <message>
-        <source>Device not calibrated : Ensure that the device is calibrated.</source>
-        <translation>Périphérique non calibré : vérifiez que le périphérique a été calibré.</translation>
     </message>
     <message>
         <source>Recording could not start: %1</source>
@@ -538,10 +514,6 @@
     <message>
         <source>No room selected.</source>
         <translation>Aucune salle sélectionnée.</translation>
-    </message>
-    <message>
-        <source>Calibration OK</source>
-        <translation>Calibration réussie</translation>
     </message>
 </context>
 <context>

@@ -73,15 +73,16 @@ void TestCatalogues::french_data()
     QTest::newRow("correction table header") << "QMLCorrectionResultModel" << "Frequencies (Hz)" << "Fréquences (Hz)";
     QTest::newRow("screenshot manager")
         << "AcquisitionMgr" << "Screenshot saved in \"%1\"." << "Capture d'écran sauvegardée dans \"%1\".";
-    QTest::newRow("controller") << "QMLAudioInterface" << "No Device Found." << "Aucun périphérique trouvé.";
-    QTest::newRow("level state machine") << "MusicLevelProcessingModule" << "bad state"
-                                         << "opération impossible dans l'état actuel";
+    QTest::newRow("controller") << "QMLAudioInterface" << "No room selected." << "Aucune salle sélectionnée.";
 
     // Shown in English in both languages.
     QTest::newRow("logs menu entry") << "main_desktop" << "Logs" << "Logs";
     QTest::newRow("screenshot tool tip") << "MainWindow" << "Screenshot" << "Screenshot";
     QTest::newRow("AM") << "TimePickerLabel" << "AM" << "AM";
     QTest::newRow("developer view") << "TestView" << "Check Update" << "Check Update";
+    QTest::newRow("device message") << "QMLAudioInterface" << "No Device Found." << "No Device Found.";
+    QTest::newRow("calibration message") << "QMLAudioInterface" << "Calibration OK" << "Calibration OK";
+    QTest::newRow("refused request") << "MusicLevelProcessingModule" << "bad state" << "bad state";
     QTest::newRow("maximum-levels label") << "RealTimePage" << "LCEq / LAeq max ( 15min )" << "LCEq / LAeq max ( 15min )";
 
     // Keys are exact: one blank, one letter's case or the context off, and there is no match.
