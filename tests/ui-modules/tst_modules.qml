@@ -11,9 +11,10 @@ TestCase {
     width: 400
     height: 300
 
+    // DeviceSettings needs the device-utility modules of embedded devices: the embedded tests load
+    // it with stand-ins of them.
     readonly property var commonUiTypes: [
-        "AboutView", "AppInfo", "ConnectionItem", "CustomListSpinBox", "DebugRectangle",
-        "DeviceSettings", "HeaderBar", "LanguageSelector", "LateralToolBar", "LoginView", "LogsView",
+        "AboutView", "AppInfo", "ConnectionItem", "CustomListSpinBox", "DebugRectangle", "HeaderBar", "LanguageSelector", "LateralToolBar", "LoginView", "LogsView",
         "MainWindow", "MenuPanel", "TestView", "TimeComponentLabel", "TimePicker", "TimePickerDialog",
         "TimePickerLabel", "VirtualKeyboard"
     ]
