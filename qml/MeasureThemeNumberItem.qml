@@ -49,7 +49,8 @@ GroupBox {
         Component.onCompleted: rule.take(rule.index)
     }
 
-    // Levels as the read-outs show them: whole decibels, halves rounded upward.
+    // Values as the read-outs show them: levels in whole decibels (halves rounded upward), overrun
+    // totals as hh:mm:ss.
     component LevelFormat: QtObject {
         // A size in whole pixels, truncated toward zero; 0 for what is not a finite number.
         function wholePixels(size: real): int {
@@ -63,6 +64,18 @@ GroupBox {
             if (level === undefined || level === null || level === "" || !isFinite(value))
                 return ""
             return String(Math.round(value) + 0)
+        }
+
+        // An overrun total as hh:mm:ss; past a day the hours keep counting.
+        function duration(ms: double): string {
+            if (!isFinite(ms) || ms < 0)
+                return ""
+            const time = QMLAudio.msToTime(ms)
+            if (ms < 86400000 && time instanceof Date && !isNaN(time.getTime()))
+                return Qt.formatTime(time, "hh:mm:ss")
+            const seconds = Math.floor(ms / 1000)
+            const two = n => (n < 10 ? "0" : "") + n
+            return two(Math.floor(seconds / 3600)) + ":" + two(Math.floor(seconds / 60) % 60) + ":" + two(seconds % 60)
         }
     }
 

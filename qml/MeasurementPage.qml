@@ -45,18 +45,6 @@ GridLayout {
         readonly property string slowMinutes: String(AppSettings.slowIntegrationTime / 60)
         readonly property string fastSeconds: String(AppSettings.fastIntegrationTime)
         readonly property int labelPixelSize: internal.wholePixels(page.Window.height / 30)
-
-        // An overrun total as hh:mm:ss; past a day the hours keep counting.
-        function duration(ms: double): string {
-            if (!isFinite(ms) || ms < 0)
-                return ""
-            const time = QMLAudio.msToTime(ms)
-            if (ms < 86400000 && time instanceof Date && !isNaN(time.getTime()))
-                return Qt.formatTime(time, "hh:mm:ss")
-            const seconds = Math.floor(ms / 1000)
-            const two = n => (n < 10 ? "0" : "") + n
-            return two(Math.floor(seconds / 3600)) + ":" + two(Math.floor(seconds / 60) % 60) + ":" + two(seconds % 60)
-        }
     }
 
     rows: 2
