@@ -4,7 +4,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtGraphs
 import CommonUI
-import EngineAPI
 
 // The running event and the microphone, above a time chart of the slow LAeq and LCeq, one point a
 // minute, with the operator's maxima as two red lines and a legend that carries the overruns.
@@ -251,9 +250,9 @@ ScrollView {
                 id: xAxis
 
                 labelFormat: "hh:mm"
-                // The axis shows UTC unless told otherwise; an empty zone name is the system's zone.
-                timeZone: xAxis.timeZoneFromString("")
                 onMaxChanged: page.drawMaximumLines()
+                // The axis shows UTC unless told otherwise; an empty zone name is the system's zone.
+                Component.onCompleted: xAxis.timeZone = xAxis.timeZoneFromString("")
             }
 
             LineSeries {
