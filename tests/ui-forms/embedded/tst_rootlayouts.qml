@@ -13,6 +13,17 @@ TestCase {
     name: "RootLayouts"
     when: windowShown
 
+    // The pages as a configured program shows them: before the first-run setup is done, its wizard
+    // lies over them and holds the focus.
+    property bool initializedBefore
+    function init() {
+        initializedBefore = AppSettings.initialized
+        AppSettings.initialized = true
+    }
+    function cleanup() {
+        AppSettings.initialized = initializedBefore
+    }
+
     function createRoot(name) {
         const component = Qt.createComponent("qrc:/zelmora/qml/" + name + ".qml")
         compare(component.status, Component.Ready, component.errorString())
@@ -92,11 +103,8 @@ TestCase {
 
         // One screen here: no measurement window, also once the setup is done.
         compare(Qt.application.screens.length, 1)
-        const initialized = AppSettings.initialized
-        AppSettings.initialized = true
         verify(!app.measurementWidgetItem.visible)
         compare(app.measurementWidgetItem.vendorLogo, "qrc:/zelmora/qml/icons/mic_alt_black_24dp.svg")
-        AppSettings.initialized = initialized
     }
 
     function test_mobile() {
