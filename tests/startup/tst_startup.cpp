@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 namespace {
 
 // A program run with a fresh home; stopped at the end of the test if still running.
@@ -92,20 +94,39 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void startsShowsAndQuitsCleanly_data();
     void startsShowsAndQuitsCleanly();
     void remoteModeStoredOnIsServed();
     void brokenRootDocumentGivesMinusOne();
     void secondStartEndsAtOnce();
 };
 
+// The root document is up once its window has drawn a frame and its menu has been built by the
+// language selectors of its pages.
+static bool rootDocumentShown(const QString &p_log)
+{
+    return p_log.contains(QLatin1String("Main window shown")) && p_log.contains(QLatin1String("Main menu built"));
+}
+
+void TestStartup::startsShowsAndQuitsCleanly_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("terminated") << int(SIGTERM);
+    QTest::newRow("Ctrl+C") << int(SIGINT);
+}
+
 void TestStartup::startsShowsAndQuitsCleanly()
 {
+    QFETCH(int, signal);
     Program program(QStringLiteral(VESKARO_PROGRAM));
     program.start();
     QVERIFY(program.process().waitForStarted(10000));
 
-    QTRY_VERIFY_WITH_TIMEOUT(program.logText().contains(QLatin1String("Main window shown")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rootDocumentShown(program.logText()), 60000);
     QVERIFY(program.process().state() == QProcess::Running);
+    // The whole interface loads without a complaint of the QML engine.
+    const QString log = program.logText();
+    QVERIFY2(!log.contains(QLatin1String(".qml:")), qPrintable(log));
 
     // The first start wrote the defaults of both settings layers.
     QSettings ini(program.settingsPath(), QSettings::IniFormat);
@@ -113,7 +134,7 @@ void TestStartup::startsShowsAndQuitsCleanly()
     QCOMPARE(ini.value(QStringLiteral("Misc/RemoteModeEnabled")).toBool(), false);
     QCOMPARE(ini.value(QStringLiteral("General/Adult/MaxdBA")).toInt(), 102);
 
-    program.process().terminate();
+    ::kill(pid_t(program.process().processId()), signal);
     QVERIFY(program.process().waitForFinished(60000));
     const QByteArray output = program.process().readAll();
     QVERIFY2(program.process().exitStatus() == QProcess::NormalExit, output.constData());
@@ -161,7 +182,7 @@ void TestStartup::secondStartEndsAtOnce()
     Program first(QStringLiteral(VESKARO_PROGRAM));
     first.start();
     QVERIFY(first.process().waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(first.logText().contains(QLatin1String("Main window shown")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rootDocumentShown(first.logText()), 60000);
     const QString firstLog = first.logText();
 
     Program second(QStringLiteral(VESKARO_PROGRAM), &first);

@@ -1,3 +1,12 @@
 import QtQuick
 
-Item {}
+// The "About" page: the application's information centred in the place it is given.
+Item {
+    property alias vendorLogo: appInfo.vendorLogo
+
+    AppInfo {
+        id: appInfo
+        objectName: "appInfo"
+        anchors.centerIn: parent
+    }
+}

@@ -1,0 +1,185 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import EngineAPI
+import RootTestHooks
+import "../root"
+
+// The whole interface as an operator uses it, on the virtual display and the virtual microphone:
+// first start without settings, set-up, calibration on the 94 dB sine, a short correction, a
+// concert, the levels shown, a record line and the first point of the chart, then what is on the
+// disk. Each step leaves a screenshot. The virtual microphone plays a 1 kHz sine; its level in
+// dBFS stands for the sound in the room.
+RootFixture {
+    id: testCase
+    name: "Operator"
+
+    // The calibrator's 94 dB, then the room louder than the console by 6 dB, then the concert.
+    readonly property real calibratorDbfs: -20
+    readonly property real roomDbfs: -20
+    readonly property real consoleDbfs: -26
+    readonly property real concertDbfs: -30
+    readonly property string eventName: "Concert_du_soir"
+    property var root: null
+    property int shot: 0
+
+    function screenshot(step: string) {
+        ++shot
+        waitForRendering(root.contentItem)
+        verify(QmlTest.saveScreenshot(rootItem(root), (shot < 10 ? "0" : "") + shot + "-" + step) !== "")
+    }
+
+    function clickNamed(name: string) {
+        const item = child(root, name)
+        tryVerify(() => item.visible && item.enabled, 10000, name + " usable")
+        mouseClick(item)
+    }
+
+    // 1. No settings yet: the wizard is up and the measurement window hidden.
+    function firstStart() {
+        compare(AppSettings.initialized, false)
+        verify(TestHooks.homeFiles("*.mic.ini").length === 0)
+        root = openRoot()
+        makeReady(root)
+        compare(root.currentIndex, 3)
+        compare(child(root, "measurementWindow").visible, false)
+        screenshot("first-start")
+    }
+
+    // 2. The wizard: language, establishment, one room, the microphone.
+    // Until the wizard is built this step stores what its pages store; with the wizard, its
+    // pages are driven here instead and the wizard's own validation sets the flag.
+    function setUp() {
+        QMLAudio.refresh()
+        tryVerify(() => QMLAudioInputModel.rowCount() > 0, 20000, "the virtual microphone is offered")
+
+        AppSettings.baseSettings.locale = "en_EN"
+        AppMgr.locale = Qt.locale("en_EN")
+        AppSettings.establishment = "Le Club"
+        AppSettings.address = "1 rue de la Musique"
+        AppSettings.postalCode = "75011"
+        AppSettings.city = "Paris"
+        AppSettings.country = "France"
+        AppSettings.addRoom("Grande salle")
+        compare(AppSettings.roomIndex, 0)
+        QMLAudio.deviceIndex = 0
+        AppSettings.initialized = true
+
+        tryCompare(child(root, "measurementWindow"), "visible", true)
+        tryCompare(child(root, "setupView"), "visible", false)
+        screenshot("set-up-done")
+    }
+
+    // 3. The header's calibration request: the Settings page first, then the calibration, which
+    // ends on the 94 dB sine.
+    function calibrate() {
+        verify(QmlTest.playSine(1000, calibratorDbfs))
+        const order = []
+        const onPage = () => order.push("page " + root.currentIndex)
+        const onCalibration = () => order.push("calibration " + QMLAudio.calibrationStarted)
+        root.currentIndexChanged.connect(onPage)
+        QMLAudio.calibrationStartedChanged.connect(onCalibration)
+        child(root, "headerToolBar").requestCalibration()
+        root.currentIndexChanged.disconnect(onPage)
+        QMLAudio.calibrationStartedChanged.disconnect(onCalibration)
+        compare(order, ["page 1", "calibration true"])
+        screenshot("calibrating")
+        tryVerify(() => !QMLAudio.calibrationStarted, 60000, "calibration over")
+        verify(QMLAudioInputModel.get(QMLAudio.deviceIndex).calibrated)
+        screenshot("calibrated")
+    }
+
+    // 4. A short correction: some seconds in the room, the console phase that the controller ends
+    // after 30 s, validated. The correction page's buttons make these requests; until the page is
+    // built they are written here as the page writes them.
+    function correct() {
+        const header = child(root, "headerToolBar")
+        header.requestCorrection()
+        compare(root.currentIndex, 2)
+        verify(QmlTest.playSine(1000, roomDbfs))
+        QMLAudio.recordState = RecordState.StateRoomCorrection
+        compare(QMLAudio.recordState, RecordState.StateRoomCorrection)
+        tryVerify(() => QMLAudio.elapsedTime >= 5000, 20000, "five seconds in the room")
+        screenshot("room-correction")
+        QMLAudio.recordState = RecordState.StateRoomCorrectionDone
+        QMLAudio.recordState = RecordState.StateRoomCorrectionValidated
+        compare(QMLAudio.recordState, RecordState.StateRoomCorrectionValidated)
+
+        verify(QmlTest.playSine(1000, consoleDbfs))
+        QMLAudio.recordState = RecordState.StateConsoleCorrection
+        compare(QMLAudio.recordState, RecordState.StateConsoleCorrection)
+        tryCompare(QMLAudio, "recordState", RecordState.StateConsoleCorrectionDone, 60000)
+        QMLAudio.recordState = RecordState.StateReadyForMeasurement
+        compare(QMLAudio.recordState, RecordState.StateReadyForMeasurement)
+        screenshot("correction-done")
+    }
+
+    // 5. A concert from the header: its dialog, an event name, Ok.
+    function startConcert() {
+        AppSettings.concertModeEnabled = true
+        verify(QmlTest.playSine(1000, concertDbfs))
+        clickNamed("recordButton")
+        const dialog = child(root, "startMeasurementDialog")
+        tryCompare(dialog, "opened", true)
+        const field = child(root, "eventNameTextField")
+        field.forceActiveFocus()
+        field.insert(0, eventName)
+        compare(field.text, eventName)
+        screenshot("new-concert")
+        clickNamed("concertOkButton")
+        tryCompare(dialog, "visible", false)
+        tryCompare(QMLAudio, "audioRecording", true, 10000)
+        compare(QMLAudio.recordMode, RecordMode.ModeConcert)
+        compare(root.currentIndex, 3)
+    }
+
+    // 6. The level shown: the concert's 84 dB plus the 6 dB that the room adds to the console.
+    function levelsShown() {
+        const tile = child(root, "slowLAeq")
+        tryCompare(tile, "measureValue", "90", 20000)
+        compare(child(child(root, "measurementWindow"), "laeqTile").measureValue, "90")
+        screenshot("measuring")
+    }
+
+    // 7. A minute later: the first record line and the chart's first point.
+    function aMinuteLater() {
+        tryVerify(() => TestHooks.homeFiles("Measurements_*_" + eventName + ".txt").length === 1, 10000,
+                  "record file created")
+        const record = TestHooks.homeFiles("Measurements_*_" + eventName + ".txt")[0]
+        const header = TestHooks.readLatin1(record)
+        tryVerify(() => TestHooks.readLatin1(record).length > header.length, 100000, "a record line")
+        tryVerify(() => QMLRealTimeModel.rowCount() > 0, 30000, "a point on the chart")
+        root.currentIndex = 4
+        tryCompare(child(root, "mainSwipeView"), "currentIndex", 4)
+        screenshot("real-time")
+        return record
+    }
+
+    // 8. The concert stopped from the header, and what stays on the disk.
+    function filesOnDisk(record: string) {
+        clickNamed("recordButton")
+        tryCompare(child(root, "confirmationDialog"), "opened", true)
+        clickNamed("stopYesButton")
+        tryCompare(QMLAudio, "audioRecording", false, 10000)
+        const ini = TestHooks.homeFiles("VESKARO.ini")
+        compare(ini.length, 1)
+        // The settings reach their file from the event loop.
+        tryVerify(() => String(TestHooks.iniValue(ini[0], "General/Initialized")) === "true", 10000)
+        compare(TestHooks.iniValue(ini[0], "Information/Establishment"), "Le Club")
+        compare(TestHooks.homeFiles("musiccalibration_*.txt").length, 1)
+        const text = TestHooks.readLatin1(record)
+        verify(text.includes(eventName), text)
+        verify(!text.includes("Resultats"), "summary written in place of its placeholder:\n" + text)
+        screenshot("stopped")
+    }
+
+    function test_operatorRun() {
+        firstStart()
+        setUp()
+        calibrate()
+        correct()
+        startConcert()
+        levelsShown()
+        filesOnDisk(aMinuteLater())
+    }
+}
