@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QUrl>
 #include <QtQml>
@@ -38,7 +40,8 @@ public:
     Q_INVOKABLE QStringList homeFiles(const QString &p_pattern) const
     {
         QStringList paths;
-        QDirIterator it(QDir::homePath(), {p_pattern}, QDir::Files, QDirIterator::Subdirectories);
+        // The program's folders are hidden ones (.config, .local).
+        QDirIterator it(QDir::homePath(), {p_pattern}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             paths.append(it.next());
         paths.sort();
@@ -56,6 +59,17 @@ public:
     Q_INVOKABLE QVariant iniValue(const QString &p_path, const QString &p_key) const
     {
         return QSettings(p_path, QSettings::IniFormat).value(p_key);
+    }
+
+    // The window's pixels as the screenshot manager takes them (window colour included), saved as
+    // NAME.png beside the test's other screenshots; the file's path, empty on failure.
+    Q_INVOKABLE QString saveWindow(QQuickWindow *p_window, const QString &p_name) const
+    {
+        if (!p_window)
+            return {};
+        QDir().mkpath(QStringLiteral(VESKARO_SCREENSHOT_DIR));
+        const QString path = QDir(QStringLiteral(VESKARO_SCREENSHOT_DIR)).filePath(p_name + QStringLiteral(".png"));
+        return p_window->grabWindow().save(path) ? path : QString();
     }
 
 public slots:

@@ -8,6 +8,7 @@
 #include "qmlsetup.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -98,5 +99,12 @@ void TestRootWindow::seriesGivesOnePicturePerPage()
     QTRY_COMPARE(m_window->property("currentIndex").toInt(), 4);
 }
 
-QTEST_MAIN(TestRootWindow)
+// The program's own preparation comes before the application object (style, identity).
+int main(int argc, char *argv[])
+{
+    QmlSetup::prepareApplication();
+    QGuiApplication app(argc, argv);
+    TestRootWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_rootwindow.moc"

@@ -88,6 +88,8 @@ GridLayout {
         Layout.column: 0
         Layout.columnSpan: 2
         Layout.fillWidth: true
+        // Never cut short by the cells it shares with the version field.
+        Layout.minimumWidth: implicitWidth
         visible: root.contactShown && AppMgr.organizationContact !== ""
         highlighted: true
         icon.source: "qrc:/qt/qml/CommonUI/icons/email_black_24dp.svg"
@@ -105,6 +107,7 @@ GridLayout {
         Layout.column: emailButton.visible ? 2 : 0
         Layout.columnSpan: 2
         Layout.fillWidth: true
+        Layout.minimumWidth: implicitWidth
         visible: root.contactShown
         highlighted: true
         icon.source: "qrc:/qt/qml/CommonUI/icons/language_black_24dp.svg"

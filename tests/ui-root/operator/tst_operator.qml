@@ -23,10 +23,23 @@ RootFixture {
     property var root: null
     property int shot: 0
 
-    function screenshot(step: string) {
+    function step(name: string) {
         ++shot
-        waitForRendering(root.contentItem)
-        verify(QmlTest.saveScreenshot(rootItem(root), (shot < 10 ? "0" : "") + shot + "-" + step) !== "")
+        showPage(root, root.currentIndex)
+        screenshot(root, (shot < 10 ? "0" : "") + shot + "-" + name)
+    }
+
+    // The operator reads the message shown and presses Ok; the texts read so far.
+    property var messagesRead: []
+    function acknowledgeMessage(): string {
+        const dialog = child(root, "infoDialog")
+        if (!dialog.opened)
+            return ""
+        const text = child(root, "infoText").text
+        messagesRead.push(text)
+        mouseClick(child(root, "infoOkButton"))
+        tryCompare(dialog, "visible", false)
+        return text
     }
 
     function clickNamed(name: string) {
@@ -38,12 +51,14 @@ RootFixture {
     // 1. No settings yet: the wizard is up and the measurement window hidden.
     function firstStart() {
         compare(AppSettings.initialized, false)
-        verify(TestHooks.homeFiles("*.mic.ini").length === 0)
+        // A fresh home: nothing measured, corrected or recorded yet.
+        compare(TestHooks.homeFiles("musiccalibration_*.txt"), [])
+        compare(TestHooks.homeFiles("Measurements_*.txt"), [])
         root = openRoot()
         makeReady(root)
         compare(root.currentIndex, 3)
         compare(child(root, "measurementWindow").visible, false)
-        screenshot("first-start")
+        step("first-start")
     }
 
     // 2. The wizard: language, establishment, one room, the microphone.
@@ -67,7 +82,7 @@ RootFixture {
 
         tryCompare(child(root, "measurementWindow"), "visible", true)
         tryCompare(child(root, "setupView"), "visible", false)
-        screenshot("set-up-done")
+        step("set-up-done")
     }
 
     // 3. The header's calibration request: the Settings page first, then the calibration, which
@@ -83,10 +98,12 @@ RootFixture {
         root.currentIndexChanged.disconnect(onPage)
         QMLAudio.calibrationStartedChanged.disconnect(onCalibration)
         compare(order, ["page 1", "calibration true"])
-        screenshot("calibrating")
+        step("calibrating")
         tryVerify(() => !QMLAudio.calibrationStarted, 60000, "calibration over")
         verify(QMLAudioInputModel.get(QMLAudio.deviceIndex).calibrated)
-        screenshot("calibrated")
+        tryCompare(child(root, "infoDialog"), "opened", true)
+        step("calibrated")
+        compare(acknowledgeMessage(), "Calibration OK")
     }
 
     // 4. A short correction: some seconds in the room, the console phase that the controller ends
@@ -100,7 +117,7 @@ RootFixture {
         QMLAudio.recordState = RecordState.StateRoomCorrection
         compare(QMLAudio.recordState, RecordState.StateRoomCorrection)
         tryVerify(() => QMLAudio.elapsedTime >= 5000, 20000, "five seconds in the room")
-        screenshot("room-correction")
+        step("room-correction")
         QMLAudio.recordState = RecordState.StateRoomCorrectionDone
         QMLAudio.recordState = RecordState.StateRoomCorrectionValidated
         compare(QMLAudio.recordState, RecordState.StateRoomCorrectionValidated)
@@ -111,11 +128,12 @@ RootFixture {
         tryCompare(QMLAudio, "recordState", RecordState.StateConsoleCorrectionDone, 60000)
         QMLAudio.recordState = RecordState.StateReadyForMeasurement
         compare(QMLAudio.recordState, RecordState.StateReadyForMeasurement)
-        screenshot("correction-done")
+        step("correction-done")
     }
 
     // 5. A concert from the header: its dialog, an event name, Ok.
     function startConcert() {
+        compare(acknowledgeMessage(), "", "no message during the correction: " + messagesRead)
         AppSettings.concertModeEnabled = true
         verify(QmlTest.playSine(1000, concertDbfs))
         clickNamed("recordButton")
@@ -125,7 +143,7 @@ RootFixture {
         field.forceActiveFocus()
         field.insert(0, eventName)
         compare(field.text, eventName)
-        screenshot("new-concert")
+        step("new-concert")
         clickNamed("concertOkButton")
         tryCompare(dialog, "visible", false)
         tryCompare(QMLAudio, "audioRecording", true, 10000)
@@ -138,7 +156,7 @@ RootFixture {
         const tile = child(root, "slowLAeq")
         tryCompare(tile, "measureValue", "90", 20000)
         compare(child(child(root, "measurementWindow"), "laeqTile").measureValue, "90")
-        screenshot("measuring")
+        step("measuring")
     }
 
     // 7. A minute later: the first record line and the chart's first point.
@@ -151,7 +169,7 @@ RootFixture {
         tryVerify(() => QMLRealTimeModel.rowCount() > 0, 30000, "a point on the chart")
         root.currentIndex = 4
         tryCompare(child(root, "mainSwipeView"), "currentIndex", 4)
-        screenshot("real-time")
+        step("real-time")
         return record
     }
 
@@ -170,7 +188,7 @@ RootFixture {
         const text = TestHooks.readLatin1(record)
         verify(text.includes(eventName), text)
         verify(!text.includes("Resultats"), "summary written in place of its placeholder:\n" + text)
-        screenshot("stopped")
+        step("stopped")
     }
 
     function test_operatorRun() {

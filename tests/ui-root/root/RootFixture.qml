@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RootTestHooks
 
 // Opens the real root document with the stored settings given, as the program opens it, and tells
 // the application manager that the window exists (the program's engine does that itself).
@@ -46,6 +47,21 @@ TestCase {
         for (let i = 0; i < root.mainMenuModel.count; ++i)
             names.push(root.mainMenuModel.get(i).name)
         return names
+    }
+
+    // Shows the page and waits until the page stack has stopped moving.
+    function showPage(root: var, page: int) {
+        root.currentIndex = page
+        const pages = child(root, "mainSwipeView")
+        tryCompare(pages, "currentIndex", page)
+        tryVerify(() => !pages.contentItem.moving
+                  && Math.abs(pages.contentItem.contentX - pages.currentItem.x) < 1, 5000, "page " + page + " settled")
+    }
+
+    // What the window shows, saved under the name given.
+    function screenshot(window: var, name: string) {
+        waitForRendering(window.contentItem)
+        verify(TestHooks.saveWindow(window, name) !== "", name)
     }
 
     // The window's root item: pages, bars and popups as the window shows them.

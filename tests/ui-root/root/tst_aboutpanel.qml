@@ -73,7 +73,7 @@ TestCase {
         for (const dark of [true, false]) {
             AppSettings.baseSettings.darkModeEnabled = dark
             waitForRendering(window.contentItem)
-            QmlTest.saveScreenshot(window.contentItem, dark ? "about-dark" : "about-light")
+            verify(TestHooks.saveWindow(window, dark ? "about-dark" : "about-light") !== "")
         }
         AppSettings.baseSettings.darkModeEnabled = true
     }
@@ -159,9 +159,12 @@ TestCase {
         waitForRendering(window.contentItem)
         // Beside the e-mail button, or in its place at the start of the row.
         if (data.email)
-            verify(website.x >= email.x + email.width, website.x + " after " + email.x)
+            verify(website.x >= email.x + email.width, website.x + " after " + email.x + " + " + email.width)
         else
             compare(website.x, 0)
+        // Neither text is cut short.
+        verify(website.width >= website.implicitWidth)
+        verify(!email.visible || email.width >= email.implicitWidth)
 
         mouseClick(website)
         tryCompare(TestHooks, "openedUrls", ["http://" + CoreApp.organizationDomain])
@@ -171,6 +174,7 @@ TestCase {
             tryCompare(TestHooks, "openedUrls",
                        ["http://" + CoreApp.organizationDomain, "mailto:" + data.contact + "?Subject=Contact"])
         }
-        QmlTest.saveScreenshot(window.contentItem, "about-" + (data.email ? "contact" : "no-contact"))
+        waitForRendering(window.contentItem)
+        verify(TestHooks.saveWindow(window, "about-" + (data.email ? "contact" : "no-contact")) !== "")
     }
 }

@@ -51,7 +51,8 @@ RootFixture {
         compare(pages.currentIndex, 3)
         compare(header.currentPage, "Measurement")
         compare(child(rootItem(root), "menuButton_6").text, "Logs")
-        QmlTest.saveScreenshot(rootItem(root), "measurement-dark-landscape")
+        showPage(root, 3)
+        screenshot(root, "measurement-dark-landscape")
 
         // Every page of the stack, in the order of the rows.
         const names = ["profilePage", "settingsPage", "correctionPage", "measurementPage", "realTimePage",
@@ -92,8 +93,10 @@ RootFixture {
         compare(child(rootItem(root), "menuButton_" + data.page).text, data.name)
         // Not even for a moment on another page.
         compare(moves.filter(index => index !== data.page), [])
-        if (data.to === "fr_FR")
-            QmlTest.saveScreenshot(rootItem(root), "french-page-" + data.page)
+        if (data.to === "fr_FR") {
+            showPage(root, data.page)
+            screenshot(root, "french-page-" + data.page)
+        }
     }
 
     function test_headerRequestsSelectPages_data() {
@@ -137,7 +140,7 @@ RootFixture {
         const wizardBuilt = wizard.contentItem !== null && wizard.contentItem.count === 4
         if (wizardBuilt)
             tryCompare(wizard, "visible", true)
-        QmlTest.saveScreenshot(rootItem(root), "first-run")
+        screenshot(root, "first-run")
 
         AppSettings.initialized = true
         tryCompare(floating, "visible", true)
@@ -188,10 +191,8 @@ RootFixture {
         tryCompare(root, "width", data.width)
         tryCompare(root, "height", data.height)
         for (const page of [3, 5]) {
-            root.currentIndex = page
-            tryCompare(child(root, "mainSwipeView"), "currentIndex", page)
-            waitForRendering(root.contentItem)
-            QmlTest.saveScreenshot(rootItem(root), "page" + page + "-" + data.tag)
+            showPage(root, page)
+            screenshot(root, "page" + page + "-" + data.tag)
         }
         settings.darkModeEnabled = true
     }

@@ -21,7 +21,6 @@ RootFixture {
         compare(floating.height, 360)
         compare(floating.x, 640)
         compare(floating.y, 360)
-        waitForRendering(floating.contentItem)
-        QmlTest.saveScreenshot(floating.contentItem, "measurement-window-1920x1080")
+        screenshot(floating, "measurement-window-1920x1080")
     }
 }
