@@ -185,9 +185,11 @@ RootFixture {
         tryVerify(() => String(TestHooks.iniValue(ini[0], "General/Initialized")) === "true", 10000)
         compare(TestHooks.iniValue(ini[0], "Information/Establishment"), "Le Club")
         compare(TestHooks.homeFiles("musiccalibration_*.txt").length, 1)
+        // The header, the minute's line at the corrected level and the summary of the one line.
         const text = TestHooks.readLatin1(record)
-        verify(text.includes(eventName), text)
-        verify(!text.includes("Resultats"), "summary written in place of its placeholder:\n" + text)
+        verify(text.includes("Concert," + eventName), text)
+        verify(/\n\d\d:\d\d:\d\d\.\d+,0,90\.00,90\.00,/.test(text), text)
+        verify(/\nNbLignes,[1-9]\n/.test(text), text)
         step("stopped")
     }
 
