@@ -4,6 +4,7 @@ import QtTest
 import EngineAPI
 import RootTestHooks
 import "../root"
+import "../../ui-settings/finditem.js" as Find
 
 // The whole interface as an operator uses it, on the virtual display and the virtual microphone:
 // first start without settings, set-up, calibration on the 94 dB sine, a short correction, a
@@ -61,24 +62,67 @@ RootFixture {
         step("first-start")
     }
 
-    // 2. The wizard: language, establishment, one room, the microphone.
-    // Until the wizard is built this step stores what its pages store; with the wizard, its
-    // pages are driven here instead and the wizard's own validation sets the flag.
+    // 2. The wizard: language, establishment, one room, the microphone, then "Validate".
+    // Its pages and dialogs lie in the window's overlay; the profile page holds fields of the
+    // same names, so only what shows counts.
+    function shownInOverlay(name: string): var {
+        return Find.find(root.Overlay.overlay, i => i.objectName === name && i.visible)
+    }
+    function wizardItem(name: string): var {
+        tryVerify(() => shownInOverlay(name) !== null, 10000, name + " shown")
+        return shownInOverlay(name)
+    }
+    // Clicks once the item is enabled and its popup has finished opening (so that the click lands).
+    function wizardClick(name: string) {
+        const item = wizardItem(name)
+        let popupItem = item
+        while (popupItem.parent && popupItem.parent !== root.Overlay.overlay)
+            popupItem = popupItem.parent
+        tryVerify(() => item.enabled && popupItem.opacity === 1 && popupItem.scale === 1, 10000, name + " usable")
+        mouseClick(item)
+    }
+    function wizardNext() {
+        wizardClick("setupNextButton")
+        const pages = wizardItem("setupSwipeView")
+        tryVerify(() => Math.abs(pages.currentItem.mapToItem(pages, 0, 0).x - pages.leftPadding) < 0.5,
+                  5000, "wizard page settled")
+    }
     function setUp() {
         QMLAudio.refresh()
         tryVerify(() => QMLAudioInputModel.rowCount() > 0, 20000, "the virtual microphone is offered")
+        compare(child(root, "setupView").visible, true)
 
+        // Language: English, as the language selector stores it.
         AppSettings.baseSettings.locale = "en_EN"
         AppMgr.locale = Qt.locale("en_EN")
-        AppSettings.establishment = "Le Club"
-        AppSettings.address = "1 rue de la Musique"
-        AppSettings.postalCode = "75011"
-        AppSettings.city = "Paris"
-        AppSettings.country = "France"
-        AppSettings.addRoom("Grande salle")
-        compare(AppSettings.roomIndex, 0)
+        compare(wizardItem("setupHeaderBar").title, "1/4 : Language Selection")
+        wizardNext()
+
+        const form = [["establishmentNameTextField", "Le Club"], ["streetNameTextField", "1 rue de la Musique"],
+                      ["postalCodeTextField", "75011"], ["cityTextField", "Paris"], ["countryTextField", "France"]]
+        for (const [name, text] of form) {
+            const field = wizardItem(name)
+            field.clear()
+            field.insert(0, text)
+        }
+        wizardNext()
+
+        wizardClick("addConfigurationButton")
+        const roomName = wizardItem("roomNameTextField")
+        tryVerify(() => roomName.activeFocus)
+        roomName.insert(0, "Grande salle")
+        wizardClick("roomNameAddButton")
+        tryCompare(AppSettings, "roomIndex", 0)
+        wizardNext()
+
+        // The microphone panel's choice: the virtual microphone.
+        compare(wizardItem("setupHeaderBar").title, "4/4 : Microphone Settings")
         QMLAudio.deviceIndex = 0
-        AppSettings.initialized = true
+        wizardClick("setupValidateButton")
+        wizardClick("setupYesButton")
+        tryCompare(AppSettings, "initialized", true)
+        compare(AppSettings.establishment, "Le Club")
+        compare(AppSettings.city, "Paris")
 
         tryCompare(child(root, "measurementWindow"), "visible", true)
         tryCompare(child(root, "setupView"), "visible", false)
