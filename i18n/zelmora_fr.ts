@@ -295,6 +295,10 @@
         <source>Visit website</source>
         <translation>Accéder au site web</translation>
     </message>
+    <message>
+        <source>All rights reserved.</source>
+        <translation>Tous droits réservés.</translation>
+    </message>
 </context>
 <context>
     <name>LogsView</name>
@@ -481,6 +485,18 @@
         <translation>le fichier de correction n&apos;a pas pu être écrit</translation>
     </message>
     <message>
+        <source>bad state</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no calibration data found in calibration file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>calibration location is not corresponding to measurement location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>No Calibration File Found</source>
         <translation type="unfinished"></translation>
     </message>
@@ -494,6 +510,18 @@
     <message>
         <source>Device disconnected : measuring and recording stopped.</source>
         <translation>Périphérique déconnecté : mesure et enregistrement arrêtés.</translation>
+    </message>
+    <message>
+        <source>No Device Found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device not valid : Ensure that the device is properly connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device not calibrated : Ensure that the device is calibrated.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Recording could not start: %1</source>
@@ -514,6 +542,10 @@
     <message>
         <source>No room selected.</source>
         <translation>Aucune salle sélectionnée.</translation>
+    </message>
+    <message>
+        <source>Calibration OK</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -994,7 +1026,7 @@
     </message>
     <message>
         <source>Update Available</source>
-        <translation>Mise à jour disponible</translation>
+        <translation type="vanished">Mise à jour disponible</translation>
     </message>
 </context>
 <context>
