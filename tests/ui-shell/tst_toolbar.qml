@@ -174,7 +174,8 @@ TestCase {
         if (!data.texts) {
             // The shared tool tip shows the row's name.
             tryVerify(() => findToolTip(shell, "Correction") !== null)
-            tryCompare(findToolTip(shell, "Correction").parent, "opacity", 1)
+            // Faded in (nearly: the window may draw no frame after the fade's last step but one).
+            tryVerify(() => findToolTip(shell, "Correction").parent.opacity > 0.95)
         }
         QmlTest.saveScreenshot(rootItem(shell), "toolbar-hover-" + tag)
         if (data.texts) {
