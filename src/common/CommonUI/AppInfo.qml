@@ -48,6 +48,8 @@ GridLayout {
         Layout.column: 0
         Layout.columnSpan: 3
         Layout.fillWidth: true
+        // Wide enough for its label ("Version de l'application" in French), never elided.
+        Layout.minimumWidth: implicitWidth
         readOnly: true
         text: CoreApp.applicationVersion
         placeholderText: qsTr("Application Version")

@@ -63,6 +63,8 @@ TestCase {
         const window = openPanel()
         compare(child(window, "versionField").text, "2.0.1")
         compare(child(window, "versionField").readOnly, true)
+        // Its label is not cut short.
+        tryVerify(() => child(window, "versionField").width >= child(window, "versionField").implicitWidth)
         const logo = child(window, "appLogo")
         compare(logo.height, window.height / 8)
         compare(logo.sourceSize.height, window.height / 8)
