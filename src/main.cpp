@@ -69,6 +69,7 @@ int main(int argc, char *argv[])
     ApplicationSettings::instance()->baseSettings()->sync();
 
     delete engine;
+    QmlSetup::shutDown();
     delete app;
     return result;
 }

@@ -166,17 +166,35 @@ QMLAudioInterface::QMLAudioInterface(QObject *p_parent, ControllerEnvironment p_
 
 QMLAudioInterface::~QMLAudioInterface()
 {
-    if (calibrationStarted())
-        restoreCalibrationDevice();
-    // Each module quits and joins its worker thread.
-    delete m_filterBankModule;
-    delete m_calibrationModule;
+    shutDown();
     delete m_levelModule;
-    delete m_audioInput;
     delete m_audioInputModel;
     delete m_correctionModel;
     delete m_correctionResultModel;
     delete m_realTimeModel;
+}
+
+void QMLAudioInterface::shutDown()
+{
+    if (!m_audioInput)
+        return;
+    if (calibrationStarted())
+        restoreCalibrationDevice();
+    // A record ends as Stop ends it: its summary is written; the minutes already on disk stay.
+    if (audioRecording()) {
+        recordMgr()->stop();
+        QMLAudioInterfaceSimpleSource::setAudioRecording(false);
+    }
+    m_recordStartTimer.stop();
+    m_recordEndTimer.stop();
+    m_elapsedRefreshTimer.stop();
+    // Each module quits and joins its worker thread; the capture lets go of its device.
+    delete m_filterBankModule;
+    m_filterBankModule = nullptr;
+    delete m_calibrationModule;
+    m_calibrationModule = nullptr;
+    delete m_audioInput;
+    m_audioInput = nullptr;
 }
 
 QVariantList QMLAudioInterface::numberList(const QList<double> &p_values)

@@ -73,6 +73,10 @@ public:
                                ControllerEnvironment p_environment = ControllerEnvironment::system());
     ~QMLAudioInterface() override;
 
+    // Ends what must not outlive the application object: a running record (its summary written),
+    // the capture and the worker threads. Once the event loop has ended; later calls do nothing.
+    void shutDown();
+
     Q_INVOKABLE void refresh();
     Q_INVOKABLE QTime msToTime(qlonglong p_time);
 

@@ -62,6 +62,13 @@ void QMLInterface::init()
             &QMLInterface::onRemoteModeEnabledChanged);
 }
 
+void QMLInterface::shutDown()
+{
+    disconnect(m_objects.baseSettings, &BaseSettings::remoteModeEnabledChanged, this,
+               &QMLInterface::onRemoteModeEnabledChanged);
+    stop();
+}
+
 bool QMLInterface::running() const
 {
     return m_running;

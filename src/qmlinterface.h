@@ -44,6 +44,10 @@ public:
     // The port actually listened on (the system's choice for a stored 0), or 0 while not running.
     quint16 serverPort() const;
 
+    // Withdraws the objects, closes every connection and stops listening for good (the switch is
+    // no longer followed). Once the event loop has ended.
+    void shutDown();
+
     static const QString enabledKey;
     static const QString portKey;
     static const QString allowedPeersKey;

@@ -110,3 +110,9 @@ void QmlSetup::setUpEngine(QQmlEngine *p_engine)
     context->setContextProperty(QStringLiteral("QMLRoomModel"), settings->roomModel());
     context->setContextProperty(QStringLiteral("QMLRoomFilterModel"), settings->roomFilterModel());
 }
+
+void QmlSetup::shutDown()
+{
+    QMLInterface::instance()->shutDown();
+    QMLAudioInterface::instance()->shutDown();
+}

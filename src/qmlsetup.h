@@ -15,4 +15,9 @@ void prepareApplication();
 // are created here). Registrations that are process-wide are made once.
 void setUpEngine(QQmlEngine *p_engine);
 
+// Once the event loop has ended, before the application object goes: ends what must not outlive
+// it (remote mode, a running record with its summary, the capture and the processing threads).
+// The static objects destroyed after main returns then touch no Qt service.
+void shutDown();
+
 } // namespace QmlSetup

@@ -123,6 +123,8 @@ public slots:
         p_engine->addImportPath(QStringLiteral(":/"));
         p_engine->rootContext()->setContextProperty(QStringLiteral("QmlTest"), &m_helper);
     }
+    // After the last test, while the application object still exists, as the program ends.
+    void cleanupTestCase() { QmlSetup::shutDown(); }
 
 private:
     QmlTestHelper m_helper;

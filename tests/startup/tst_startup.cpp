@@ -1,93 +1,15 @@
 // The real program started as a user starts it, with a home of its own: what it writes, its window,
 // remote mode from the stored settings, a clean quit on request and a root document that fails.
+#include "program.h"
 #include "rep_applicationsettings_replica.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QProcess>
+#include <QRegularExpression>
 #include <QRemoteObjectNode>
-#include <QSettings>
-#include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 #include <csignal>
-
-namespace {
-
-// A program run with a fresh home; stopped at the end of the test if still running.
-class Program
-{
-public:
-    // With p_sameUser, the program runs in the home of that other program, as the same user.
-    explicit Program(const QString &p_executable, const Program *p_sameUser = nullptr)
-        : m_executable(p_executable), m_homePath(p_sameUser ? p_sameUser->m_homePath : m_home.path())
-    {
-        const QDir home(m_homePath);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_homePath);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
-        // An inherited style configuration must have no effect.
-        env.insert(QStringLiteral("QT_QUICK_CONTROLS_CONF"),
-                   QStringLiteral("/nonexistent/qtquickcontrols2.conf"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-    }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    QString settingsPath() const
-    {
-        return QDir(m_homePath).filePath(QStringLiteral(".config/quov/VESKARO/VESKARO.ini"));
-    }
-    void storeSettings(const QList<QPair<QString, QVariant>> &p_values)
-    {
-        QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
-        QSettings ini(settingsPath(), QSettings::IniFormat);
-        for (const auto &value : p_values)
-            ini.setValue(value.first, value.second);
-    }
-
-    void start() { m_process.start(m_executable, {}); }
-    QProcess &process() { return m_process; }
-
-    // Everything the log files of the home hold.
-    QString logText() const
-    {
-        QString text;
-        QDirIterator it(QDir(m_homePath).filePath(QStringLiteral(".local/share")), {QStringLiteral("*.log")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (file.open(QIODevice::ReadOnly))
-                text += QString::fromUtf8(file.readAll());
-        }
-        return text;
-    }
-
-private:
-    QTemporaryDir m_home;
-    QString m_executable;
-    QString m_homePath;
-    QProcess m_process;
-};
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::AnyIPv4, 0) ? probe.serverPort() : 0;
-}
-
-} // namespace
 
 class TestStartup : public QObject
 {
@@ -99,14 +21,9 @@ private slots:
     void remoteModeStoredOnIsServed();
     void brokenRootDocumentGivesMinusOne();
     void secondStartEndsAtOnce();
+    void restartHandsTheLockOver();
 };
 
-// The root document is up once its window has drawn a frame and its menu has been built by the
-// language selectors of its pages.
-static bool rootDocumentShown(const QString &p_log)
-{
-    return p_log.contains(QLatin1String("Main window shown")) && p_log.contains(QLatin1String("Main menu built"));
-}
 
 void TestStartup::startsShowsAndQuitsCleanly_data()
 {
@@ -199,6 +116,39 @@ void TestStartup::secondStartEndsAtOnce()
     first.process().terminate();
     QVERIFY(first.process().waitForFinished(60000));
     QCOMPARE(first.process().exitCode(), 0);
+}
+
+// A restart starts the new copy while the old one still ends (and holds the lock): the new one
+// waits for it instead of ending as a second start, so that afterwards exactly one copy runs.
+void TestStartup::restartHandsTheLockOver()
+{
+    Program first(QStringLiteral(VESKARO_RESTART_PROBE));
+    first.start();
+    QVERIFY(first.process().waitForStarted(10000));
+    const QString firstPid = QString::number(first.pid());
+    QVERIFY(first.process().waitForFinished(60000));
+    QCOMPARE(first.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.process().exitCode(), 0);
+
+    const auto log = [&] {
+        QFile file(QDir(first.homePath()).filePath(QStringLiteral("restart.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QRegularExpression running(QStringLiteral("^running (\\d+)$"), QRegularExpression::MultilineOption);
+    QTRY_VERIFY_WITH_TIMEOUT(log().count(running) == 2 || log().contains(QLatin1String("refused")), 70000);
+    QVERIFY2(!log().contains(QLatin1String("refused")), qPrintable(log()));
+    qint64 second = 0;
+    for (auto it = running.globalMatch(log()); it.hasNext();) {
+        const QString pid = it.next().captured(1);
+        if (pid != firstPid)
+            second = pid.toLongLong();
+    }
+    QVERIFY2(second > 0, qPrintable(log()));
+    QVERIFY2(log().contains(QLatin1String("ended ") + firstPid), qPrintable(log()));
+    // The new copy runs, the old one has gone.
+    QCOMPARE(::kill(pid_t(second), 0), 0);
+    QCOMPARE(::kill(pid_t(second), SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(second), 0) != 0, 10000);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

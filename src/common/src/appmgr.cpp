@@ -19,6 +19,7 @@
 
 #include "appdirectories.h"
 #include "logmgr.h"
+#include "singleinstance.h"
 
 void myMessageOutput(QtMsgType p_type, const QMessageLogContext &p_context, const QString &p_message)
 {
@@ -217,7 +218,14 @@ void AppMgr::rebootApp()
         m_restartHandler();
         return;
     }
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {}))
+    // The new copy waits for this one's lock instead of taking itself for a second start.
+    QProcess restart;
+    restart.setProgram(QCoreApplication::applicationFilePath());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(SingleInstance::restartVariable),
+                       QString::number(QCoreApplication::applicationPid()));
+    restart.setProcessEnvironment(environment);
+    if (!restart.startDetached())
         return;
     qCInfo(MainAppLogger, "Quitting application...");
     QCoreApplication::quit();

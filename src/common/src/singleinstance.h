@@ -14,4 +14,9 @@ public:
     // ends without touching anything of the other instance. A lock file that cannot be made at
     // all is logged and lets the program run.
     static bool claim();
+
+    // Environment variable that marks a new copy started by a restart: it names the process of
+    // the copy that is quitting, whose lock the new copy waits for (at most restartWaitMs).
+    static const char restartVariable[];
+    static constexpr int restartWaitMs = 60000;
 };

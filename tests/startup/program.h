@@ -1,0 +1,107 @@
+#pragma once
+// The real program started as a user starts it, in a home of its own; stopped at the end of the
+// test if still running.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+namespace {
+
+// A program run with a fresh home; stopped at the end of the test if still running.
+class Program
+{
+public:
+    // With p_sameUser, the program runs in the home of that other program, as the same user.
+    explicit Program(const QString &p_executable, const Program *p_sameUser = nullptr)
+        : m_executable(p_executable), m_homePath(p_sameUser ? p_sameUser->m_homePath : m_home.path())
+    {
+        const QDir home(m_homePath);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_homePath);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+        // An inherited style configuration must have no effect.
+        env.insert(QStringLiteral("QT_QUICK_CONTROLS_CONF"),
+                   QStringLiteral("/nonexistent/qtquickcontrols2.conf"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QString settingsPath() const
+    {
+        return QDir(m_homePath).filePath(QStringLiteral(".config/quov/VESKARO/VESKARO.ini"));
+    }
+    QString microphonesPath() const
+    {
+        return QDir(m_homePath).filePath(QStringLiteral(".config/quov/VESKARO/VESKARO.mic.ini"));
+    }
+    void storeSettings(const QList<QPair<QString, QVariant>> &p_values, const QString &p_file = {})
+    {
+        const QString path = p_file.isEmpty() ? settingsPath() : p_file;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSettings ini(path, QSettings::IniFormat);
+        for (const auto &value : p_values)
+            ini.setValue(value.first, value.second);
+    }
+
+    void start() { m_process.start(m_executable, {}); }
+    qint64 pid() const { return m_process.processId(); }
+    QString homePath() const { return m_homePath; }
+    // The files of the home's data folder whose names match p_pattern.
+    QStringList dataFiles(const QString &p_pattern) const
+    {
+        QStringList files;
+        QDirIterator it(QDir(m_homePath).filePath(QStringLiteral(".local/share")), {p_pattern}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(it.next());
+        return files;
+    }
+    QProcess &process() { return m_process; }
+
+    // Everything the log files of the home hold.
+    QString logText() const
+    {
+        QString text;
+        for (const QString &path : dataFiles(QStringLiteral("*.log"))) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll());
+        }
+        return text;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QString m_executable;
+    QString m_homePath;
+    QProcess m_process;
+};
+
+// The root document is up once its window has drawn a frame and its menu has been built by the
+// language selectors of its pages.
+bool rootDocumentShown(const QString &p_log)
+{
+    return p_log.contains(QLatin1String("Main window shown")) && p_log.contains(QLatin1String("Main menu built"));
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::AnyIPv4, 0) ? probe.serverPort() : 0;
+}
+
+} // namespace
