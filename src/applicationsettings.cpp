@@ -79,10 +79,14 @@ QMLRoomModel::QMLRoomModel(const QStringList &p_rooms) : QStringListModel(p_room
 
 bool QMLRoomModel::isTaken(const QString &p_roomName, int p_exceptRow) const
 {
-    QStringList rooms = stringList();
-    if (p_exceptRow >= 0 && p_exceptRow < rooms.size())
-        rooms.removeAt(p_exceptRow);
-    return rooms.contains(p_roomName) || rooms.contains(removeDiacritic(p_roomName));
+    // Both sides folded: "Scene" and "Scène" are the same room, whichever came first.
+    const QString folded = removeDiacritic(p_roomName);
+    const QStringList rooms = stringList();
+    for (int row = 0; row < rooms.size(); ++row) {
+        if (row != p_exceptRow && removeDiacritic(rooms.at(row)) == folded)
+            return true;
+    }
+    return false;
 }
 
 bool QMLRoomModel::setData(const QModelIndex &p_index, const QVariant &p_value, int p_role)

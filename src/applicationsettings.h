@@ -23,7 +23,7 @@ public:
     void clearRooms();
     // A new name for a row (QML or a replica): trimmed, not empty, not another row's name.
     bool setData(const QModelIndex &p_index, const QVariant &p_value, int p_role = Qt::EditRole) override;
-    // Whether a row other than p_exceptRow holds the name or its form without diacritics.
+    // Whether a row other than p_exceptRow holds the name once both are folded (diacritics removed).
     bool isTaken(const QString &p_roomName, int p_exceptRow = -1) const;
 
     // Replaces accented Latin letters by their base letters ("Æ" by "AE", "ß" by "s", ...).

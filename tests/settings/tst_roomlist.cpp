@@ -104,8 +104,10 @@ void TestRoomList::addRoom_data()
     QTest::newRow("first room") << QStringList() << "A" << true << QStringList{"A"};
     QTest::newRow("folded form exists") << QStringList{"Scene"} << "Scène" << false << QStringList{"Scene"};
     QTest::newRow("same accented name") << QStringList{"Scène"} << "Scène" << false << QStringList{"Scène"};
-    QTest::newRow("plain beside accented")
-        << QStringList{"Scène"} << "Scene" << true << QStringList{"Scène", "Scene"};
+    QTest::newRow("accented form exists")
+        << QStringList{"Scène"} << "Scene" << false << QStringList{"Scène"};
+    QTest::newRow("other accents, same folded form")
+        << QStringList{"Scène"} << "Scéne" << false << QStringList{"Scène"};
     QTest::newRow("case differs") << QStringList{"Scene"} << "scene" << true << QStringList{"Scene", "scene"};
     QTest::newRow("appended, not sorted")
         << QStringList{"Bar", "Cave"} << "Atelier" << true << QStringList{"Bar", "Cave", "Atelier"};
