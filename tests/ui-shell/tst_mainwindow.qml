@@ -136,6 +136,23 @@ TestCase {
         compare(settings.windowVisibility, Window.Windowed)
     }
 
+    // The system's window controls leave full screen for a plain window; the shell maximizes it,
+    // as the header's button does. Leaving it for maximized stays maximized.
+    function test_leavingFullScreenGivesMaximized_data() {
+        return [
+            { tag: "to windowed", to: Window.Windowed },
+            { tag: "to maximized", to: Window.Maximized }
+        ]
+    }
+    function test_leavingFullScreenGivesMaximized(data) {
+        storeGeometry(40, 30, 800, 600, Window.FullScreen)
+        const shell = openShell()
+        compare(shell.visibility, Window.FullScreen)
+        shell.visibility = data.to
+        tryCompare(shell, "visibility", Window.Maximized)
+        compare(settings.windowVisibility, Window.Maximized)
+    }
+
     function test_minimizingKeepsStoredVisibility() {
         storeGeometry(40, 30, 800, 600, Window.FullScreen)
         const shell = openShell()

@@ -115,6 +115,11 @@ ApplicationWindow {
         if (!shell.restored)
             return
         const settings = AppSettings.baseSettings
+        // Full screen left by the system's window controls, as by the header's button: maximized.
+        if (settings.windowVisibility === Window.FullScreen && newVisibility === Window.Windowed) {
+            window.visibility = Window.Maximized
+            return
+        }
         if (settings.windowVisibility === Window.Maximized && newVisibility === Window.Windowed) {
             window.width = Math.floor(Screen.desktopAvailableWidth / 2)
             window.height = Math.floor(Screen.desktopAvailableHeight / 2)
