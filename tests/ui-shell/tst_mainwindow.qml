@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtTest
+import CommonUI
+import ShellTestHooks
 
 // The window shell with the real settings and managers: page index, stored geometry, theme, dialogs.
 TestCase {
@@ -45,7 +47,14 @@ TestCase {
         return found
     }
 
+    Component {
+        id: aboutComponent
+        AppInfo {}
+    }
+
     function init() {
+        UpdateMgr.updateAvailable = false
+        settings.silenceUpdate = false
         settings.darkModeEnabled = true
         settings.displayBottomToolBarEnabled = true
         storeGeometry(40, 30, 800, 600, Window.Windowed)
@@ -279,6 +288,51 @@ TestCase {
         verify(dialog.visible)
         mouseClick(child(shell, "updateNoButton"))
         tryCompare(dialog, "visible", false)
+    }
+
+    // The stand-in updater's answer to one run, started by p_start, has been handled.
+    function answerUpdater(start) {
+        const runs = TestHooks.updaterRuns
+        start()
+        tryCompare(TestHooks, "updaterRuns", runs + 1, 10000)
+        tryCompare(UpdateMgr, "updateAvailable", true)
+    }
+
+    // With "Do not warn me again" ticked, the manager's own checks no longer open the dialog; a check
+    // asked for from the About panel still does.
+    function test_silencedUpdates() {
+        const shell = openShell()
+        const dialog = child(shell, "updateDialog")
+        verify(TestHooks.offerUpdate("9.9.9"))
+        UpdateMgr.updateEnabled = true
+        try {
+            // Ticked in the dialog of a first report.
+            answerUpdater(() => TestHooks.runScheduledCheck())
+            tryCompare(dialog, "opened", true)
+            mouseClick(child(shell, "silenceUpdateBox"))
+            compare(settings.silenceUpdate, true)
+            mouseClick(child(shell, "updateNoButton"))
+            tryCompare(dialog, "visible", false)
+
+            // The hourly check finds the update again: no dialog over the levels.
+            answerUpdater(() => TestHooks.runScheduledCheck())
+            verify(!dialog.visible)
+
+            // Asked for from the About panel: answered.
+            UpdateMgr.updateAvailable = false
+            const about = createTemporaryObject(aboutComponent, shell.contentItem)
+            const button = child(about, "updateButton")
+            tryCompare(button, "enabled", true)
+            waitForRendering(shell.contentItem)
+            answerUpdater(() => mouseClick(button))
+            tryCompare(dialog, "opened", true)
+            compare(child(shell, "updateLabel").text, UpdateMgr.updateMessage)
+            verify(UpdateMgr.updateMessage.indexOf("9.9.9") >= 0, UpdateMgr.updateMessage)
+            mouseClick(child(shell, "updateNoButton"))
+            tryCompare(dialog, "visible", false)
+        } finally {
+            UpdateMgr.updateEnabled = false
+        }
     }
 
     function test_pictures_data() {

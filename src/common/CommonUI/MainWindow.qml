@@ -351,7 +351,8 @@ ApplicationWindow {
             window.showInformation(message)
         }
         function onUpdateAvailableChanged() {
-            if (UpdateMgr.updateAvailable) {
+            // "Do not warn me again" silences the manager's own checks, not one the user asked for.
+            if (UpdateMgr.updateAvailable && (UpdateMgr.checkAsked || !AppSettings.baseSettings.silenceUpdate)) {
                 updateDialog.open()
                 updateLabel.text = UpdateMgr.updateMessage
             }

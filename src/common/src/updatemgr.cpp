@@ -111,7 +111,7 @@ UpdateMgr::UpdateMgr(QObject *p_parent) : QObject(p_parent), m_process(new QProc
 
     connect(AppMgr::instance(), &AppMgr::readyChanged, this, [this] {
         setUpdateEnabled(true);
-        checkUpdates(false, false);
+        check(false, false);
     });
 }
 
@@ -135,7 +135,7 @@ void UpdateMgr::setCheckScheduler(CheckScheduler p_scheduler)
 
 void UpdateMgr::runScheduledCheck()
 {
-    checkUpdates(false, false);
+    check(false, false);
 }
 
 void UpdateMgr::scheduleCheck(int p_ms)
@@ -182,17 +182,40 @@ void UpdateMgr::checkUpdates(bool p_delayed, bool p_userRequest)
         scheduleCheck(kDelayMs);
         return;
     }
+    check(p_userRequest, true);
+}
+
+void UpdateMgr::check(bool p_userRequest, bool p_asked)
+{
+    if (!m_updateEnabled)
+        return;
     cancelScheduledCheck();
     // A check asked for while the tool runs takes that run's answer.
     m_process->setProperty(kUserRequest, p_userRequest);
-    if (m_process->state() == QProcess::NotRunning)
+    const bool running = m_process->state() != QProcess::NotRunning;
+    setCheckAsked(p_asked || (running && m_checkAsked));
+    if (!running)
         run(kCheckCommand);
+}
+
+bool UpdateMgr::checkAsked() const
+{
+    return m_checkAsked;
+}
+
+void UpdateMgr::setCheckAsked(bool p_asked)
+{
+    if (m_checkAsked == p_asked)
+        return;
+    m_checkAsked = p_asked;
+    emit checkAskedChanged();
 }
 
 void UpdateMgr::startUpdate()
 {
     if (!m_updateEnabled)
         return;
+    setCheckAsked(true);
     if (m_process->state() != QProcess::NotRunning) {
         if (m_command == kCheckCommand) {
             m_updatePending = true;

@@ -57,6 +57,9 @@ class UpdateMgr : public QObject
         bool updateAvailable READ updateAvailable WRITE setUpdateAvailable NOTIFY updateAvailableChanged)
     Q_PROPERTY(QString updateVersion READ updateVersion WRITE setUpdateVersion NOTIFY updateVersionChanged)
     Q_PROPERTY(QString updateMessage READ updateMessage WRITE setUpdateMessage NOTIFY updateMessageChanged)
+    // Whether the run whose answer is reported was asked for (a check called from outside the
+    // manager, or an update), not one the manager ran by itself (at start or by its timer).
+    Q_PROPERTY(bool checkAsked READ checkAsked NOTIFY checkAskedChanged)
 
 public:
     static UpdateMgr *instance();
@@ -106,6 +109,7 @@ signals:
     void updateMessageChanged(QString value);
     void downloadProgressChanged(int value);
     void downloadProgressDone();
+    void checkAskedChanged();
 
 public slots:
     QString baseName();
@@ -128,12 +132,15 @@ public slots:
     void setUpdateVersion(QString p_version);
     QString updateMessage();
     void setUpdateMessage(QString p_message);
+    bool checkAsked() const;
     void onErrorOccured(QProcess::ProcessError p_error);
     void onFinished(int p_code, QProcess::ExitStatus p_status);
 
 private:
     explicit UpdateMgr(QObject *p_parent = nullptr);
 
+    void check(bool p_userRequest, bool p_asked);
+    void setCheckAsked(bool p_asked);
     void run(const QString &p_command);
     QString untrustedToolReason() const;
     void reportError(const QString &p_error);
@@ -164,4 +171,5 @@ private:
     bool m_runFailed = false;
     bool m_timedOut = false;
     bool m_updatePending = false;
+    bool m_checkAsked = false;
 };
