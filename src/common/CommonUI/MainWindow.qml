@@ -153,17 +153,16 @@ ApplicationWindow {
         }
     }
 
-    // The tray icon brings the window back. Only macOS and Windows always have a tray; elsewhere
-    // (a virtual display, most Linux sessions) the window runs without one.
+    // The tray icon brings the window back, wherever the platform has a system tray (asked once);
+    // without one the window runs without it (and no tray icon is made, which would only complain).
     Loader {
         id: trayLoader
+        objectName: "trayLoader"
 
-        readonly property bool trayPlatform: Qt.platform.os === "osx" || Qt.platform.os === "macos"
-                                             || Qt.platform.os === "windows"
-
-        active: trayPlatform && AppMgr.applicationType === Type.TypeDesktop
+        active: SystemTray.available && AppMgr.applicationType === Type.TypeDesktop
         sourceComponent: Platform.SystemTrayIcon {
-            visible: true
+            objectName: "trayIcon"
+            visible: available
             icon.source: window.systemTrayIconSource
             onActivated: {
                 window.show()
@@ -172,7 +171,7 @@ ApplicationWindow {
             }
         }
         Component.onCompleted: {
-            if (!trayPlatform)
+            if (!SystemTray.available)
                 console.info("No system tray on this platform: the window runs without its tray icon")
         }
     }
