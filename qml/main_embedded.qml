@@ -85,7 +85,10 @@ QtObject {
             DeviceSettings {
                 id: deviceSettingsPage
             }
-            AboutView {}
+            AboutView {
+                objectName: "aboutView"
+                vendorLogo: "qrc:/zelmora/qml/icons/mic_alt_black_24dp.svg"
+            }
             LogsView {}
         }
 

@@ -77,7 +77,10 @@ MainWindow {
         CorrectionPage {}
         MeasurementPage {}
         RealTimePage {}
-        AboutView {}
+        AboutView {
+            objectName: "aboutView"
+            vendorLogo: "qrc:/zelmora/qml/icons/mic_alt_black_24dp.svg"
+        }
         LogsView {}
     }
 }

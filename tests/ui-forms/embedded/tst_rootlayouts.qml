@@ -42,6 +42,24 @@ TestCase {
         return names
     }
 
+    // The About page shows the microphone logo, in the accent colour, an eighth of the window high.
+    function checkAboutPage(window, view, index, name) {
+        window.currentIndex = index
+        const about = view.itemAt(index)
+        // Settled: the page lies at the view's left edge.
+        tryVerify(() => !view.contentItem.moving && about.mapToItem(view, 0, 0).x === 0)
+        verify(about instanceof AboutView)
+        const logo = Find.byName(about, "appLogo")
+        verify(logo !== null)
+        compare(logo.source.toString(), "qrc:/zelmora/qml/icons/mic_alt_black_24dp.svg")
+        tryCompare(logo, "status", Image.Ready)
+        // Laid out once the page has been polished.
+        tryCompare(logo, "height", window.height / 8)
+        verify(logo.paintedWidth > 0 && logo.paintedHeight > 0)
+        waitForRendering(window.contentItem)
+        verify(QmlTest.saveScreenshot(about, name + "-about") !== "")
+    }
+
     function test_embedded() {
         const app = createRoot("main_embedded")
         const window = app.mainWindow
@@ -89,7 +107,7 @@ TestCase {
         window.header.requestMeasure()
         compare(window.currentIndex, 3)
         compare(window.header.currentPage, "Measurement")
-        window.currentIndex = 6
+        checkAboutPage(window, view, 6, "embedded")
         compare(window.header.currentPage, "About")
         window.currentIndex = 7
         compare(window.header.currentPage, "Logs")
@@ -125,6 +143,7 @@ TestCase {
         AppMgr.locale = Qt.locale("en_EN")
         compare(window.currentIndex, 2)
         compare(window.header.currentPage, "Correction")
+        checkAboutPage(window, view, 5, "mobile")
         window.header.requestMeasure()
         tryVerify(() => !view.contentItem.moving && view.contentItem.contentX === view.itemAt(3).x)
         waitForRendering(window.contentItem)
