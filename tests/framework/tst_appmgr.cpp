@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QMetaEnum>
 #include <QMetaProperty>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlApplicationEngine>
 #include <QScreen>
 #include <QSignalSpy>
@@ -13,6 +15,7 @@
 #include <memory>
 
 #include "appdirectories.h"
+#include "authserver.h"
 #include "appmgr.h"
 
 namespace {
@@ -276,20 +279,58 @@ private Q_SLOTS:
         QCOMPARE(messages.first().first().toString(), QStringLiteral("No Device Found."));
     }
 
+    // Qt takes credentials only while it asks for them: a request that the user answers later is
+    // sent again and answered with them, once; a refused answer asks the user again.
     void credentialsHandOff()
     {
         QSignalSpy spy(m_mgr, &AppMgr::authRequiredChanged);
         m_mgr->login(QStringLiteral("nobody"), QStringLiteral("nothing")); // no request waiting
         QCOMPARE(spy.size(), 0);
-        QAuthenticator authenticator;
-        m_mgr->onAuthenticationRequired(nullptr, &authenticator);
+
+        AuthServer server(QStringLiteral("staff"), QStringLiteral("s3cret"));
+        QVERIFY(server.isListening());
+        QNetworkAccessManager manager;
+        connect(&manager, &QNetworkAccessManager::authenticationRequired, m_mgr, &AppMgr::onAuthenticationRequired);
+        QSignalSpy finished(&manager, &QNetworkAccessManager::finished);
+        auto replyAt = [&](qsizetype p_index) {
+            std::unique_ptr<QNetworkReply> reply(finished.at(p_index).at(0).value<QNetworkReply *>());
+            return reply;
+        };
+
+        // The request ends unanswered while the user has not logged in yet.
+        manager.get(QNetworkRequest(server.url()));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(replyAt(0)->error(), QNetworkReply::AuthenticationRequiredError);
         QCOMPARE(m_mgr->authRequired(), true);
-        m_mgr->login(QStringLiteral("staff"), QStringLiteral("s3cret"));
-        QCOMPARE(authenticator.user(), QStringLiteral("staff"));
-        QCOMPARE(authenticator.password(), QStringLiteral("s3cret"));
+
+        // A wrong password: sent once, then the user is asked again.
+        m_mgr->login(QStringLiteral("staff"), QStringLiteral("wrong"));
         QCOMPARE(m_mgr->authRequired(), false);
-        QCOMPARE(spy.size(), 2);
+        QTRY_COMPARE(finished.size(), 2);
+        QCOMPARE(replyAt(1)->error(), QNetworkReply::AuthenticationRequiredError);
+        QCOMPARE(m_mgr->authRequired(), true);
+        QCOMPARE(server.seen().count(QStringLiteral("staff:wrong")), 1);
+
+        m_mgr->login(QStringLiteral("staff"), QStringLiteral("s3cret"));
+        QTRY_COMPARE(finished.size(), 3);
+        const auto answered = replyAt(2);
+        QCOMPARE(answered->error(), QNetworkReply::NoError);
+        QCOMPARE(answered->readAll(), QByteArray("ok"));
+        QCOMPARE(answered->url(), server.url());
+        QCOMPARE(server.seen().last(), QStringLiteral("staff:s3cret"));
+        QCOMPARE(m_mgr->authRequired(), false);
         QVERIFY(!m_mgr->logs().contains(QStringLiteral("s3cret")));
+
+        // Used once: another manager's request to the server asks the user again.
+        QNetworkAccessManager other;
+        connect(&other, &QNetworkAccessManager::authenticationRequired, m_mgr, &AppMgr::onAuthenticationRequired);
+        QSignalSpy otherFinished(&other, &QNetworkAccessManager::finished);
+        std::unique_ptr<QNetworkReply> unanswered(other.get(QNetworkRequest(server.url())));
+        QTRY_COMPARE(otherFinished.size(), 1);
+        QCOMPARE(unanswered->error(), QNetworkReply::AuthenticationRequiredError);
+        QCOMPARE(m_mgr->authRequired(), true);
+        QCOMPARE(server.seen().count(QStringLiteral("staff:s3cret")), 1);
+        m_mgr->setAuthRequired(false);
     }
 
     void backupTouchesNothing()

@@ -1,9 +1,11 @@
 // What the form and layout tests need beyond the program's objects, as the QML singleton
 // "FormsTestHooks" 1.0 TestHooks: restarts asked of the application manager (counted, none is
-// started), a pending network authentication whose credentials can be read back, and files.
+// started), a network request to a local server that asks for a login, and files.
 #include "appmgr.h"
+#include "authserver.h"
 
-#include <QAuthenticator>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,7 @@ class TestHooks : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int restarts READ restarts NOTIFY restartsChanged)
+    Q_PROPERTY(QString answer READ answer NOTIFY answerChanged)
 
 public:
     explicit TestHooks(QObject *p_parent = nullptr) : QObject(p_parent)
@@ -22,19 +25,33 @@ public:
             ++m_restarts;
             emit restartsChanged();
         });
+        connect(&m_network, &QNetworkAccessManager::authenticationRequired, AppMgr::instance(),
+                &AppMgr::onAuthenticationRequired);
+        connect(&m_network, &QNetworkAccessManager::finished, this, [this](QNetworkReply *p_reply) {
+            m_answer = p_reply->error() == QNetworkReply::NoError ? QString::fromUtf8(p_reply->readAll())
+                                                                   : QStringLiteral("error");
+            p_reply->deleteLater();
+            emit answerChanged();
+        });
     }
     ~TestHooks() override { AppMgr::instance()->setRestartHandler({}); }
 
     int restarts() const { return m_restarts; }
 
-    // A request that waits for credentials, as a network reply would raise it.
-    Q_INVOKABLE void requestAuthentication()
+    // A request to a server on the loopback that takes only "stage" with "hunter2-Z"; its answer
+    // ("ok", or "error" for a refused one) shows in answer.
+    Q_INVOKABLE bool requestAuthentication()
     {
-        m_authenticator = QAuthenticator();
-        AppMgr::instance()->onAuthenticationRequired(nullptr, &m_authenticator);
+        if (!m_server.isListening())
+            return false;
+        m_answer.clear();
+        emit answerChanged();
+        m_network.get(QNetworkRequest(m_server.url()));
+        return true;
     }
-    Q_INVOKABLE QString authenticatedUser() const { return m_authenticator.user(); }
-    Q_INVOKABLE QString authenticatedPassword() const { return m_authenticator.password(); }
+    QString answer() const { return m_answer; }
+    // "user:password" of each request the server received ("" for none).
+    Q_INVOKABLE QStringList serverSaw() const { return m_server.seen(); }
 
     Q_INVOKABLE bool exists(const QString &p_path) const { return QFileInfo::exists(p_path); }
     Q_INVOKABLE bool writeFile(const QString &p_path)
@@ -46,10 +63,13 @@ public:
 
 signals:
     void restartsChanged();
+    void answerChanged();
 
 private:
     int m_restarts = 0;
-    QAuthenticator m_authenticator;
+    AuthServer m_server{QStringLiteral("stage"), QStringLiteral("hunter2-Z")};
+    QNetworkAccessManager m_network;
+    QString m_answer;
 };
 
 static void registerTestHooks()

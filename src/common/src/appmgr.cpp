@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QQmlEngine>
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "appdirectories.h"
 #include "logmgr.h"
@@ -99,13 +101,44 @@ void AppMgr::clearLogs()
 
 void AppMgr::login(QString p_login, QString p_credential)
 {
-    if (!m_authenticator)
+    if (!m_loginPending)
         return;
-    m_authenticator->setUser(p_login);
-    m_authenticator->setPassword(p_credential);
-    m_authenticator = nullptr;
+    m_loginPending = false;
+    const PendingLogin pending = std::exchange(m_pendingLogin, PendingLogin());
+    forgetCredentials();
     m_authRequired = false;
     emit authRequiredChanged();
+
+    const QString url = pending.request.url().toDisplayString(QUrl::RemoveUserInfo);
+    if (!pending.manager) {
+        qCWarning(MainAppLogger, "The request to %s is gone; the credentials are dropped", qUtf8Printable(url));
+        return;
+    }
+    // The body of an upload is not kept with its reply: such a request cannot be sent again.
+    if (pending.verb == "POST" || pending.verb == "PUT") {
+        qCWarning(MainAppLogger, "The request to %s sends data and cannot be repeated; the credentials are dropped",
+                  qUtf8Printable(url));
+        return;
+    }
+    m_loginUser = p_login;
+    // A copy of its own, so that forgetting it overwrites the only buffer that holds it here.
+    m_loginCredential = QString(p_credential.constData(), p_credential.size());
+    qCInfo(MainAppLogger, "Sending the request to %s again with the credentials", qUtf8Printable(url));
+    QNetworkReply *reply = pending.manager->sendCustomRequest(pending.request, pending.verb);
+    m_repeatedReply = reply;
+    // Not asked for them (or asked and given them): they are forgotten when the answer is there.
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        if (m_repeatedReply == reply)
+            forgetCredentials();
+    });
+}
+
+void AppMgr::forgetCredentials()
+{
+    m_loginCredential.fill(QChar(u'\0'));
+    m_loginCredential.clear();
+    m_loginUser.clear();
+    m_repeatedReply = nullptr;
 }
 
 QMap<QString, QString> AppMgr::backupFolders() const
@@ -487,8 +520,44 @@ void AppMgr::onReady(QObject *p_object, QUrl p_url)
 
 void AppMgr::onAuthenticationRequired(QNetworkReply *p_reply, QAuthenticator *p_authenticator)
 {
-    Q_UNUSED(p_reply);
-    m_authenticator = p_authenticator;
+    // The request sent again after a login: answered now, while Qt asks, then forgotten.
+    if (p_reply && p_reply == m_repeatedReply && p_authenticator) {
+        p_authenticator->setUser(m_loginUser);
+        p_authenticator->setPassword(m_loginCredential);
+        forgetCredentials();
+        return;
+    }
+    // Any other request (or the repeated one refusing the credentials): left unanswered, so that
+    // its reply ends, and kept to be sent again once the user has logged in.
+    forgetCredentials();
+    m_pendingLogin = PendingLogin();
+    if (p_reply) {
+        m_pendingLogin.manager = p_reply->manager();
+        m_pendingLogin.request = p_reply->request();
+        switch (p_reply->operation()) {
+        case QNetworkAccessManager::HeadOperation:
+            m_pendingLogin.verb = "HEAD";
+            break;
+        case QNetworkAccessManager::GetOperation:
+            m_pendingLogin.verb = "GET";
+            break;
+        case QNetworkAccessManager::PutOperation:
+            m_pendingLogin.verb = "PUT";
+            break;
+        case QNetworkAccessManager::PostOperation:
+            m_pendingLogin.verb = "POST";
+            break;
+        case QNetworkAccessManager::DeleteOperation:
+            m_pendingLogin.verb = "DELETE";
+            break;
+        default:
+            m_pendingLogin.verb = p_reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
+            break;
+        }
+        qCInfo(MainAppLogger, "Credentials asked for %s",
+               qUtf8Printable(p_reply->request().url().toDisplayString(QUrl::RemoveUserInfo)));
+    }
+    m_loginPending = true;
     m_authRequired = true;
     emit authRequiredChanged();
 }

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QNetworkInterface>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,6 +17,7 @@
 #include <functional>
 
 class QAuthenticator;
+class QNetworkAccessManager;
 class QNetworkReply;
 class QQmlEngine;
 
@@ -178,7 +180,20 @@ private:
     QLocale m_locale;
     QPointer<QQmlEngine> m_engine;
     QTranslator *m_translator = nullptr;
-    QAuthenticator *m_authenticator = nullptr;
+    // The request that waits for credentials. Qt takes credentials only while it asks for them, so
+    // once the user has answered, the request is sent again and its new reply is answered with them.
+    struct PendingLogin
+    {
+        QPointer<QNetworkAccessManager> manager;
+        QNetworkRequest request;
+        QByteArray verb;
+    };
+    void forgetCredentials();
+    bool m_loginPending = false;
+    PendingLogin m_pendingLogin;
+    QPointer<QNetworkReply> m_repeatedReply;
+    QString m_loginUser;
+    QString m_loginCredential;
     bool m_isTouchPlatform = false;
     bool m_authRequired = false;
     bool m_loginEnabled = false;

@@ -161,12 +161,15 @@ TestCase {
         AppMgr.organizationContact = contact
     }
 
+    // A real request to a local server that asks for a login: the form's credentials answer it
+    // (sent again once given), the password is dropped from the form and from the log.
     function test_loginAnswersPendingRequest() {
         const pane = createTemporaryObject(loginComponent, testCase)
         const form = pane.form
         AppMgr.logs = ""
-        TestHooks.requestAuthentication()
-        compare(AppMgr.authRequired, true)
+        verify(TestHooks.requestAuthentication())
+        tryCompare(AppMgr, "authRequired", true)
+        tryCompare(TestHooks, "answer", "error")
         tryVerify(() => form.visible)
         waitForRendering(pane)
 
@@ -174,12 +177,13 @@ TestCase {
         typeInto(named(form, "loginField"), "stage")
         typeInto(password, "hunter2-Z")
         mouseClick(named(form, "loginButton"))
-
-        compare(TestHooks.authenticatedUser(), "stage")
-        compare(TestHooks.authenticatedPassword(), "hunter2-Z")
         compare(AppMgr.authRequired, false)
         verify(!form.visible)
         compare(password.text, "", "the password is dropped once the request is answered")
+
+        tryCompare(TestHooks, "answer", "ok")
+        const saw = TestHooks.serverSaw()
+        compare(saw[saw.length - 1], "stage:hunter2-Z")
         verify(AppMgr.logs.indexOf("hunter2-Z") < 0, "the password is in no log")
     }
 }
