@@ -99,7 +99,7 @@ GroupBox {
             // An empty or zero-sized type label keeps its place in the grid but takes no height.
             Layout.maximumHeight: tile.typeSize > 0 ? Number.POSITIVE_INFINITY : 0
             // With the title's equal margin it never takes more than the tile's width.
-            Layout.maximumWidth: Math.max(0, (tile.availableWidth - 2 * titleLabel.gap) / 2)
+            Layout.maximumWidth: Math.max(0, tile.availableWidth / 2)
             font.bold: true
             font.pixelSize: Math.max(1, tile.typeSize)
             fontSizeMode: Text.Fit
@@ -118,11 +118,8 @@ GroupBox {
             Layout.fillWidth: true
             Layout.preferredWidth: 0
             Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
-            // Centred on the whole tile, not only on the three columns beside the type label, and
-            // kept clear of that label.
-            readonly property int gap: tile.typeText !== "" ? Math.max(2, Math.trunc(tile.titleSize / 4)) : 0
-            Layout.leftMargin: titleLabel.gap
-            Layout.rightMargin: typeLabel.width + titleLabel.gap
+            // Centred on the whole tile, not only on the three columns beside the type label.
+            Layout.rightMargin: typeLabel.width
             visible: text !== "" && tile.titleSize > 0
             font.bold: true
             font.pixelSize: Math.max(1, tile.titleSize)
@@ -144,9 +141,6 @@ GroupBox {
             // The value takes what the other rows leave, whatever its own natural size.
             Layout.preferredWidth: 0
             Layout.preferredHeight: 0
-            // A little room on both sides, so that neighbouring values never run together.
-            leftPadding: Math.trunc(tile.availableWidth / 25)
-            rightPadding: Math.trunc(tile.availableWidth / 25)
             font.pixelSize: Math.max(1, tile.measureSize)
             fontSizeMode: Text.Fit
             minimumPixelSize: 1

@@ -133,6 +133,26 @@ TestCase {
         verify(value.contentWidth > 0 && value.contentHeight > 0)
     }
 
+    // Where the width limits the number (band tiles, portrait), it takes the whole content width
+    // less what one step of the whole-pixel size leaves: legible from across the room.
+    function test_valueUsesTheWidth_data() {
+        return [
+            { tag: "tall and narrow", width: 60, height: 400, value: "118" },
+            { tag: "band tile in portrait", width: 120, height: 300, value: "94" },
+            { tag: "band tile in landscape", width: 160, height: 250, value: "104" }
+        ]
+    }
+    function test_valueUsesTheWidth(data) {
+        const tile = createTile({ width: data.width, height: data.height, measureValue: data.value,
+                                  typeText: "1000 Hz", titleText: "15min", unitText: "dBA" })
+        const value = label(tile, "valueLabel")
+        verify(value.contentHeight < value.height, "limited by the width")
+        verify(value.contentWidth >= tile.availableWidth * 0.95,
+               value.contentWidth + " of " + tile.availableWidth)
+        verify(value.contentWidth <= tile.availableWidth + 1)
+        QmlTest.saveScreenshot(tile, "narrow-" + data.width + "x" + data.height)
+    }
+
     function test_colorRule() {
         const tile = createTemporaryObject(ruledTileComponent, stage.contentItem, { width: 200, height: 150 })
         verify(tile !== null)
