@@ -112,12 +112,16 @@ TestCase {
         window.currentIndex = 7
         compare(window.header.currentPage, "Logs")
 
-        // The on-screen keyboard lies over the whole overlay, shown only with the input panel.
+        // The on-screen keyboard lies over the whole overlay, hidden while the input panel is down.
+        // (Raising the panel needs Qt's virtual-keyboard input context, which this machine lacks:
+        // that half is not tested here.)
         const keyboard = Find.byName(window.Overlay.overlay, "virtualKeyboard")
         verify(keyboard !== null)
         compare(keyboard.z, 99)
         compare(keyboard.width, window.Overlay.overlay.width)
-        compare(keyboard.visible, Qt.inputMethod.visible)
+        compare(keyboard.height, window.Overlay.overlay.height)
+        compare(Qt.inputMethod.visible, false, "no input panel on this platform")
+        verify(!keyboard.visible, "hidden with the input panel down")
 
         // One screen here: no measurement window, also once the setup is done.
         compare(Qt.application.screens.length, 1)

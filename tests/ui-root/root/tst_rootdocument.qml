@@ -135,11 +135,11 @@ RootFixture {
         const wizard = child(root, "setupView")
         const floating = child(root, "measurementWindow")
         compare(floating.visible, false)
-        // The wizard shows itself; until it is built (a bare dialog without its four pages) it
-        // cannot.
-        const wizardBuilt = wizard.contentItem !== null && wizard.contentItem.count === 4
-        if (wizardBuilt)
-            tryCompare(wizard, "visible", true)
+        // The wizard, with its four pages, lies open over the pages.
+        tryCompare(wizard, "opened", true)
+        compare(wizard.contentItem.objectName, "setupSwipeView")
+        compare(wizard.contentItem.count, 4)
+        compare(child(root, "setupHeaderBar").visible, true)
         screenshot(root, "first-run")
 
         AppSettings.initialized = true
