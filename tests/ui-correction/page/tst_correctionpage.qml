@@ -59,7 +59,6 @@ TestCase {
         AppMgr.locale = Qt.locale("en_EN")
         TestHooks.clearResultRows()
         setSize(true)
-        item("bar").currentIndex = Qt.binding(() => window.page.stateView(QMLAudio.recordState).stackIndex)
     }
 
     function setSize(landscape) {
@@ -251,6 +250,7 @@ TestCase {
         QMLAudio.correctionModel.clear()
         compare(QMLAudio.correctionModel.rowCount(), 0)
         compare(QMLAudio.correctionModel.xMax, 0)
+        // Without a microphone the tabs are disabled: the chart is shown by setting the index.
         const bar = item("bar")
         bar.currentIndex = 1
         compare(item("stackLayout").currentIndex, 1)
@@ -259,5 +259,6 @@ TestCase {
         waitForRendering(window.contentItem)
         QmlTest.saveScreenshot(window.frame, "chart-empty-" + data.tag)
         compare(item("lAeqLineSeries").count, 0)
+        bar.currentIndex = 0
     }
 }

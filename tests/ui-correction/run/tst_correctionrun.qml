@@ -134,6 +134,66 @@ TestCase {
 
     }
 
+    // The text of a cell of the correction table ("" while it has none).
+    function cellText(column, row) {
+        const cell = item("tableView").itemAtCell(Qt.point(column, row))
+        return cell ? cell.contentItem.text : ""
+    }
+
+    // A room step started from the page, with a few points measured.
+    function startRoomStep() {
+        resetCorrectionButton()
+        click("correctionButton")
+        verify(item("correctionButton").checked)
+        compare(QMLAudio.recordState, RecordState.StateIdle)
+        // The workflow controls have just appeared: clicked once laid out where they show.
+        waitForRendering(window.contentItem)
+        click("stepButton")
+        compare(QMLAudio.recordState, RecordState.StateRoomCorrection)
+        tryVerify(() => QMLAudio.correctionModel.rowCount() >= 3, 15000)
+    }
+
+    // Before any correction exists: "Stop" while the room step is paused abandons the correction.
+    function test_1b_stopWhilePausedAbandons() {
+        startRoomStep()
+        click("pauseButton")
+        controls.check(RecordState.StateRoomCorrectionPaused)
+        compare(item("stepButton").text, "Stop")
+        click("stepButton")
+        compare(QMLAudio.recordState, RecordState.StateIdle)
+        verify(!QMLAudio.audioMeasuring)
+        compare(QMLAudio.correctionName, "")
+        controls.check(RecordState.StateIdle)
+        compare(item("roomCustomTimerItem").text, "00:00:00")
+        compare(cellText(0, 1), "", "no room values")
+        resetCorrectionButton()
+    }
+
+    // "Start" after a stopped room step that was not confirmed begins again from nothing.
+    function test_1c_startDiscardsUnconfirmedRoomStep() {
+        startRoomStep()
+        tryVerify(() => QMLAudio.correctionModel.xMax >= 3, 10000)
+        const spanBefore = QMLAudio.correctionModel.xMax
+        click("stepButton")
+        compare(QMLAudio.recordState, RecordState.StateRoomCorrectionDone)
+        tryVerify(() => cellText(0, 1) !== "", 5000, "the room values are previewed")
+
+        click("stepButton")
+        compare(QMLAudio.recordState, RecordState.StateRoomCorrection)
+        controls.check(RecordState.StateRoomCorrection)
+        verify(QMLAudio.correctionModel.rowCount() <= 1, "the chart starts again: " + QMLAudio.correctionModel.rowCount())
+        for (let row = 1; row < 7; ++row)
+            compare(cellText(0, row), "", "row " + row + " emptied")
+        compare(cellText(0, 0), "31", "the band row stays")
+        // The new step counts from its own first point.
+        tryVerify(() => QMLAudio.correctionModel.rowCount() >= 2, 10000)
+        verify(QMLAudio.correctionModel.xMax < spanBefore, QMLAudio.correctionModel.xMax + " < " + spanBefore)
+        compare(QMLAudio.correctionModel.data(QMLAudio.correctionModel.index(0, 0)), 0)
+        click("pauseButton")
+        resetCorrectionButton()
+        compare(QMLAudio.correctionName, "")
+    }
+
     // The operator's whole run, step by step through the page's own buttons.
     function test_2_roomAndConsoleCorrection() {
         resetCorrectionButton()
@@ -284,5 +344,24 @@ TestCase {
         mouseClick(button)
         verify(!button.checked)
         compare(QMLAudio.recordState, RecordState.StateReadyForMeasurement)
+    }
+
+    // A tab chosen by hand stays until the next change of state, which shows its own page again;
+    // and again after a second choice (the page binds the tab bar anew each time).
+    function test_4_chosenTabOverruledByNextState() {
+        compare(QMLAudio.recordState, RecordState.StateReadyForMeasurement)
+        const stack = item("stackLayout")
+        compare(stack.currentIndex, 0)
+        for (let round = 0; round < 2; ++round) {
+            mouseClick(item("chartTab"))
+            compare(stack.currentIndex, 1, "round " + round)
+            QMLAudio.recordMode = RecordMode.ModeRehearsals
+            compare(QMLAudio.recordState, RecordState.StateMeasurement)
+            compare(stack.currentIndex, 0, "overruled, round " + round)
+            compare(item("bar").currentIndex, 0)
+            QMLAudio.recordMode = RecordMode.ModeUndefined
+            compare(QMLAudio.recordState, RecordState.StateReadyForMeasurement)
+            compare(stack.currentIndex, 0)
+        }
     }
 }
