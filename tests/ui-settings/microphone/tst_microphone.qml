@@ -21,8 +21,6 @@ TestCase {
 
     property MicroSettingsItem panel
 
-
-
     Component {
         id: panelComponent
 
@@ -62,7 +60,14 @@ TestCase {
         QMLAudio.deviceIndex = 0
     }
 
+    // Every test starts from the first microphone, calibrated at -30 dBFS, nothing running.
     function init() {
+        if (QMLAudio.calibrationStarted)
+            QMLAudio.cancelCalibration()
+        QMLAudio.deviceIndex = 0
+        compare(QMLAudio.deviceIndex, 0)
+        verify(QMLAudioInputModel.set(0, -30, Qt.UserRole + 6))
+        verify(QMLAudioInputModel.set(0, true, Qt.UserRole + 3))
         // The previous test's panel is deleted later; it must not cover this one.
         wait(0)
         const pane = createTemporaryObject(panelComponent, testCase)
@@ -98,16 +103,26 @@ TestCase {
         return Find.find(panel, i => i.text === "Waiting Calibrator At 94dB..." || i.text === "Calibrating...")
     }
 
-    // A cancel hides the progress at once and the next start waits again; then a full calibration
-    // ends in "Calibration OK" with the progress shown meanwhile.
-    function test_calibration() {
-        const messages = createTemporaryObject(signalSpy, testCase, { target: AppMgr, signalName: "messageChanged" })
+    // A calibration cancelled, from a calibrated microphone and from one never calibrated: while it
+    // runs and after the cancel the data show the previous calibration and sensitivity (a cancelled
+    // run changes nothing); the progress hides at once and the next start waits again.
+    function test_calibrationCancelled_data() {
+        return [
+            { tag: "calibrated before", calibrated: true },
+            { tag: "never calibrated", calibrated: false }
+        ]
+    }
+    function test_calibrationCancelled(data) {
+        verify(QMLAudioInputModel.set(0, data.calibrated, Qt.UserRole + 3))
+        const line = named("calibrationLabel").text
+        verify(data.calibrated ? line.startsWith("Last Calibration : ") : line === "Not Calibrated", line)
         const button = calibrationButton()
         verify(button.enabled)
         mouseClick(button)
         verify(QMLAudio.calibrationStarted)
         compare(button.text, "Cancel")
-        compare(named("calibrationLabel").text, "Not Calibrated")
+        compare(named("calibrationLabel").text, line)
+        verify(Find.byText(panel, "-30.000 dBFS") !== null, "the sensitivity stays while it runs")
         verify(!combo().enabled, "no other microphone while calibrating")
         verify(!refreshButton().enabled)
         verify(serialField().enabled)
@@ -118,19 +133,43 @@ TestCase {
         tryVerify(() => progressBar().visible, 15000, "the level reads 94 dB")
         verify(!busyIndicator().visible)
         compare(stateLabel().text, "Calibrating...")
+        compare(named("calibrationLabel").text, line)
+        if (data.calibrated) {
+            waitForRendering(panel)
+            verify(QmlTest.saveScreenshot(panel.parent, "microphone-recalibrating") !== "")
+        }
         mouseClick(button)
         verify(!QMLAudio.calibrationStarted)
         verify(!progressBar().visible)
         verify(!busyIndicator().visible)
         verify(!stateLabel().visible)
-        compare(named("calibrationLabel").text, "Not Calibrated")
+        compare(button.text, "Start Calibration")
+        compare(named("calibrationLabel").text, line)
+        verify(Find.byText(panel, "-30.000 dBFS") !== null, "the sensitivity is kept")
+        compare(QMLAudioInputModel.get(0).calibrated, data.calibrated)
         verify(combo().enabled)
 
         mouseClick(button)
         verify(QMLAudio.calibrationStarted)
         verify(busyIndicator().visible)
+        verify(!progressBar().visible)
+        compare(stateLabel().text, "Waiting Calibrator At 94dB...")
+        mouseClick(button)
+        verify(!QMLAudio.calibrationStarted)
+    }
+
+    // A full calibration of a calibrated microphone: the previous calibration shows while it runs,
+    // then "Calibration OK" and the new one.
+    function test_calibration() {
+        const messages = createTemporaryObject(signalSpy, testCase, { target: AppMgr, signalName: "messageChanged" })
+        const before = named("calibrationLabel").text
+        verify(before.startsWith("Last Calibration : "), before)
+        const button = calibrationButton()
+        mouseClick(button)
+        verify(QMLAudio.calibrationStarted)
         compare(stateLabel().text, "Waiting Calibrator At 94dB...")
         tryVerify(() => progressBar().visible, 15000)
+        compare(named("calibrationLabel").text, before)
         waitForRendering(panel)
         verify(QmlTest.saveScreenshot(panel.parent, "microphone-calibrating") !== "")
         tryVerify(() => messages.signalArguments.some(args => args[0] === "Calibration OK"), 25000)
@@ -144,6 +183,9 @@ TestCase {
         verify(line.startsWith("Last Calibration : " + today), line)
         verify(/ \d\d:\d\d:\d\d$/.test(line), line)
         verify(QMLAudioInputModel.get(QMLAudio.deviceIndex).calibrated)
+        // The sensitivity found shows at once.
+        const sensitivity = QMLAudioInputModel.get(QMLAudio.deviceIndex).sensitivity
+        verify(Find.byText(panel, sensitivity.toFixed(3) + " dBFS") !== null, sensitivity.toFixed(3))
     }
 
     function test_deviceSelectionInStep() {
