@@ -30,6 +30,13 @@ public:
     // Filters the first count values (all of them unless 2 <= count < size) and returns them; the
     // state carries over to the next call.
     QList<double> processSignal(QList<double> input, int count = -1);
+    // Filters p_count values of p_input into p_output, which may be p_input itself; the state
+    // carries over to the next call. Gives the same values as processSignal.
+    void process(const double *p_input, double *p_output, qsizetype p_count);
+    // p_a.process into p_outputA and p_b.process into p_outputB of the same input, side by side:
+    // the values are exactly those of the two calls.
+    static void processPair(IIRFilter &p_a, IIRFilter &p_b, const double *p_input, double *p_outputA,
+                            double *p_outputB, qsizetype p_count);
 
     const QList<BiQuad> &sections() const { return m_sections; }
 

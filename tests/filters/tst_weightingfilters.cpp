@@ -256,6 +256,84 @@ private Q_SLOTS:
         QCOMPARE(parts, whole);
     }
 
+    // The fast forms give, bit for bit, the straightforward direct form I (section after section,
+    // sample by sample) for any number of sections, in place or not, alone or side by side, and
+    // carry the state over from call to call.
+    void fastFormsEqualDirectFormI_data()
+    {
+        QTest::addColumn<int>("sectionsA");
+        QTest::addColumn<int>("sectionsB");
+        QTest::addColumn<bool>("inPlace");
+        for (const auto &[a, b] : {std::pair{3, 2}, {2, 3}, {0, 0}, {1, 4}, {4, 1}, {5, 6}, {3, 3}})
+            for (bool inPlace : {false, true})
+                QTest::addRow("%d and %d sections%s", a, b, inPlace ? ", in place" : "") << a << b << inPlace;
+    }
+    void fastFormsEqualDirectFormI()
+    {
+        QFETCH(int, sectionsA);
+        QFETCH(int, sectionsB);
+        QFETCH(bool, inPlace);
+        // Stable sections with gains, zeros and poles that differ from section to section.
+        const auto filterOf = [](int p_sections, double p_seed) {
+            IIRFilter filter;
+            for (int k = 0; k < p_sections; ++k) {
+                const double r = 0.5 + 0.08 * k + 0.01 * p_seed;
+                const double theta = 0.3 + 0.4 * k + 0.05 * p_seed;
+                filter.appendBiQuad(0.3 + 0.1 * k, -0.7 + 0.05 * p_seed, 0.2, 1.0 + 0.25 * k, -2.0 * r * std::cos(theta),
+                                    r * r);
+            }
+            return filter;
+        };
+        const auto directFormI = [](QList<IIRFilter::BiQuad> &p_sections, const QList<double> &p_x) {
+            QList<double> out;
+            for (double x : p_x) {
+                for (IIRFilter::BiQuad &q : p_sections) {
+                    const double y = q.a0 * (q.b0 * x + q.b1 * q.x1 + q.b2 * q.x2) - q.a1 * q.y1 - q.a2 * q.y2;
+                    q.x2 = q.x1;
+                    q.x1 = x;
+                    q.y2 = q.y1;
+                    q.y1 = y;
+                    x = y;
+                }
+                out.append(x);
+            }
+            return out;
+        };
+        IIRFilter a = filterOf(sectionsA, 1.0);
+        IIRFilter b = filterOf(sectionsB, 2.0);
+        IIRFilter aAlone = a;
+        IIRFilter bAlone = b;
+        QList<IIRFilter::BiQuad> referenceA = a.sections();
+        QList<IIRFilter::BiQuad> referenceB = b.sections();
+        QList<double> x = sine(0.9, 1234.0, 48000, 3000);
+        for (qsizetype i = 0; i < x.size(); ++i)
+            x[i] += 0.3 * std::sin(0.37 * double(i) * double(i % 7)); // not periodic
+        // Three calls of uneven lengths: the state carries over.
+        for (const auto &[from, count] : {std::pair<qsizetype, qsizetype>{0, 1}, {1, 1200}, {1201, 1799}}) {
+            const QList<double> part = x.mid(from, count);
+            const QList<double> wantA = directFormI(referenceA, part);
+            const QList<double> wantB = directFormI(referenceB, part);
+            QList<double> pairA = part;
+            QList<double> pairB(part.size());
+            QList<double> aloneA(part.size());
+            QList<double> aloneB = part;
+            if (inPlace) {
+                double *inAndOutA = pairA.data();
+                IIRFilter::processPair(a, b, inAndOutA, inAndOutA, pairB.data(), count);
+                double *inAndOutB = aloneB.data();
+                bAlone.process(inAndOutB, inAndOutB, count);
+            } else {
+                IIRFilter::processPair(a, b, part.constData(), pairA.data(), pairB.data(), count);
+                bAlone.process(part.constData(), aloneB.data(), count);
+            }
+            aloneA = aAlone.processSignal(part, -1);
+            QCOMPARE(pairA, wantA);
+            QCOMPARE(pairB, wantB);
+            QCOMPARE(aloneA, wantA);
+            QCOMPARE(aloneB, wantB);
+        }
+    }
+
     // a0 multiplies the feed-forward sum; the feedback coefficients act on the previous outputs.
     void sectionArithmetic()
     {
