@@ -1,12 +1,32 @@
 #include "filterbankprocessingmodule.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 using namespace SignalProcessingToolbox;
 
 namespace {
-double levelOf(const QList<double> &p_signal) { return 10.0 * std::log10(meanSquare(p_signal)); }
+// 10*log10 of the mean squares of three signals of p_count samples, in one pass; each sum runs in
+// sample order, as meanSquare() does.
+void levelsOf(const double *const p_signals[3], qsizetype p_count, double p_levels[3])
+{
+    const double *x = p_signals[0];
+    const double *y = p_signals[1];
+    const double *z = p_signals[2];
+    double sx = 0.0;
+    double sy = 0.0;
+    double sz = 0.0;
+    for (qsizetype i = 0; i < p_count; ++i) {
+        sx += x[i] * x[i];
+        sy += y[i] * y[i];
+        sz += z[i] * z[i];
+    }
+    const double n = double(p_count);
+    p_levels[0] = 10.0 * std::log10(sx / n);
+    p_levels[1] = 10.0 * std::log10(sy / n);
+    p_levels[2] = 10.0 * std::log10(sz / n);
+}
 } // namespace
 
 FilterBankProcessingModule::FilterBankProcessingModule() = default;
@@ -55,6 +75,8 @@ void FilterBankProcessingModule::initialise()
     m_bankC.init(rate, 1, m_firstBand, m_lastBand);
     m_blockSize = int(std::lround(samples));
     m_sampleRate = rate;
+    for (QList<double> &weighted : m_weightedBlocks)
+        weighted.resizeForOverwrite(std::max(m_blockSize, 0));
 
     m_micCorrection = QList<double>(m_bankZ.bands.size(), 0.0);
     const QList<std::pair<double, double>> response = frequencyResponse();
@@ -101,19 +123,22 @@ void FilterBankProcessingModule::processInputData(QList<double> p_data, qint64 p
         return;
     }
 
-    while (m_pendingSamples.size() >= m_blockSize) {
-        const QList<double> block = m_pendingSamples.first(m_blockSize);
-        const QList<double> aBlock = m_aWeightingFilter.processSignal(block, m_blockSize);
-        const QList<double> cBlock = m_cWeightingFilter.processSignal(block, m_blockSize);
+    // The blocks are read in place; the samples they used are removed once, after the last one.
+    qsizetype used = 0;
+    while (m_pendingSamples.size() - used >= m_blockSize) {
+        const double *block = m_pendingSamples.constData() + used;
+        double *aBlock = m_weightedBlocks[0].data();
+        double *cBlock = m_weightedBlocks[1].data();
+        IIRFilter::processPair(m_aWeightingFilter, m_cWeightingFilter, block, aBlock, cBlock, m_blockSize);
         // The three banks run side by side in one pass.
         octaveFilterBank::processBanksMeanSquares({&m_bankZ, &m_bankA, &m_bankC}, {block, aBlock, cBlock},
-                                                  m_bandMeanSquares);
+                                                  m_blockSize, m_bandMeanSquares);
+        used += m_blockSize;
 
         if (m_settlingSamples > 0) {
             // The start-up of the filters: it runs through them, but gives no result and no run time.
             m_settlingSamples -= m_blockSize;
             m_settledSamples += m_blockSize;
-            m_pendingSamples.remove(0, m_blockSize);
             if (m_settlingSamples <= 0 && !m_restarted.load())
                 startRunTime();
             continue;
@@ -121,16 +146,19 @@ void FilterBankProcessingModule::processInputData(QList<double> p_data, qint64 p
 
         // One offset for every value of the result: a sensitivity written meanwhile cannot mix in.
         const double offset = dBOffsetFStoSPL();
+        const double *const blocks[3] = {block, aBlock, cBlock};
+        double levels[3];
+        levelsOf(blocks, m_blockSize, levels);
         result.elapsedMs = p_elapsedMs - m_settledSamples * 1000 / m_sampleRate;
-        result.dBFS = levelOf(block);
+        result.dBFS = levels[0];
         result.dB = result.dBFS + offset;
-        result.dBA = levelOf(aBlock) + offset;
-        result.dBC = levelOf(cBlock) + offset;
+        result.dBA = levels[1] + offset;
+        result.dBC = levels[2] + offset;
         result.bands = m_bankZ.bands;
         result.spectrumZ = spectrum(m_bandMeanSquares.at(0), offset);
         result.spectrumA = spectrum(m_bandMeanSquares.at(1), offset);
         result.spectrumC = spectrum(m_bandMeanSquares.at(2), offset);
         Q_EMIT processingResultsReady(result);
-        m_pendingSamples.remove(0, m_blockSize);
     }
+    m_pendingSamples.remove(0, used);
 }

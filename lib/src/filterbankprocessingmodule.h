@@ -55,4 +55,5 @@ private:
     SignalProcessingToolbox::octaveFilterBank m_bankC;
     QList<double> m_micCorrection;
     QList<QList<double>> m_bandMeanSquares; // reused output of the three banks
+    QList<double> m_weightedBlocks[2];      // the A- and C-weighted block, reused from block to block
 };

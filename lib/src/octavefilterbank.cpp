@@ -37,9 +37,14 @@ int octaveFilter::stageCount() const
 
 void octaveFilter::processData(const QList<double> &p_input, QList<double> &p_output)
 {
-    const qsizetype n = p_input.size();
+    processData(p_input.constData(), p_input.size(), p_output);
+}
+
+void octaveFilter::processData(const double *p_input, qsizetype p_length, QList<double> &p_output)
+{
+    const qsizetype n = p_length;
     p_output.resize(n);
-    const double *in = p_input.constData();
+    const double *in = p_input;
     double *out = p_output.data();
     Impl &f = *m_impl;
     for (qsizetype i = 0; i < n; ++i)
@@ -449,7 +454,7 @@ void octaveFilterBank::processData(const QList<double> &p_input, QList<QList<dou
 // Lays the band filters of the banks out as lanes and runs them. Filters with another number of
 // stages than the kernel's, and banks whose input length differs from the first bank's, run in the
 // plain form instead.
-void octaveFilterBank::run(const QList<octaveFilterBank *> &p_banks, const QList<QList<double>> &p_inputs,
+void octaveFilterBank::run(const QList<octaveFilterBank *> &p_banks, const QList<Input> &p_inputs,
                            QList<QList<QList<double>>> *p_outputs, QList<QList<double>> *p_meanSquares)
 {
     // The lists already in p_outputs are refilled, which keeps their storage when they are not
@@ -463,7 +468,6 @@ void octaveFilterBank::run(const QList<octaveFilterBank *> &p_banks, const QList
 
     Job job;
     job.length = -1;
-    const QList<double> none;
     for (qsizetype b = 0; b < p_banks.size(); ++b) {
         octaveFilterBank *bank = p_banks[b];
         if (!bank) {
@@ -471,7 +475,7 @@ void octaveFilterBank::run(const QList<octaveFilterBank *> &p_banks, const QList
                 (*p_outputs)[b].clear();
             continue;
         }
-        const QList<double> &input = b < p_inputs.size() ? p_inputs[b] : none;
+        const Input input = b < p_inputs.size() ? p_inputs[b] : Input();
         const qsizetype bands = bank->m_filters.size();
         QList<QList<double>> *output = p_outputs ? &(*p_outputs)[b] : nullptr;
         QList<double> *meanSquare = p_meanSquares ? &(*p_meanSquares)[b] : nullptr;
@@ -479,25 +483,26 @@ void octaveFilterBank::run(const QList<octaveFilterBank *> &p_banks, const QList
             output->resize(bands);
         if (meanSquare)
             meanSquare->resize(bands);
-        const bool interleaved = job.length < 0 || job.length == input.size();
+        const bool interleaved = job.length < 0 || job.length == input.length;
         if (interleaved && bands > 0) {
-            job.length = input.size();
-            job.sources.push_back(input.constData());
+            job.length = input.length;
+            job.sources.push_back(input.data);
         }
         for (qsizetype i = 0; i < bands; ++i) {
             octaveFilter *filter = bank->m_filters[i];
             if (!interleaved || filter->stageCount() != maxStages) {
                 QList<double> band;
-                filter->processData(input, output ? (*output)[i] : band);
+                QList<double> &out = output ? (*output)[i] : band;
+                filter->processData(input.data, input.length, out);
                 if (meanSquare)
-                    (*meanSquare)[i] = SignalProcessingToolbox::meanSquare(output ? (*output)[i] : band);
+                    (*meanSquare)[i] = SignalProcessingToolbox::meanSquare(out);
                 continue;
             }
             Lane lane;
             lane.filter = filter->m_impl.get();
             lane.source = int(job.sources.size()) - 1;
             if (output) {
-                (*output)[i].resizeForOverwrite(input.size());
+                (*output)[i].resizeForOverwrite(input.length);
                 lane.output = (*output)[i].data();
             }
             if (meanSquare)
@@ -513,18 +518,40 @@ void octaveFilterBank::run(const QList<octaveFilterBank *> &p_banks, const QList
                 *lane.meanSquare = SignalProcessingToolbox::meanSquare({});
 }
 
+namespace {
+template <typename Input> QList<Input> inputsOf(const QList<QList<double>> &p_inputs)
+{
+    QList<Input> inputs;
+    inputs.reserve(p_inputs.size());
+    for (const QList<double> &input : p_inputs)
+        inputs.append({input.constData(), input.size()});
+    return inputs;
+}
+} // namespace
+
 void octaveFilterBank::processBanks(const QList<octaveFilterBank *> &p_banks,
                                     const QList<QList<double>> &p_inputs,
                                     QList<QList<QList<double>>> &p_outputs)
 {
-    run(p_banks, p_inputs, &p_outputs, nullptr);
+    run(p_banks, inputsOf<Input>(p_inputs), &p_outputs, nullptr);
 }
 
 void octaveFilterBank::processBanksMeanSquares(const QList<octaveFilterBank *> &p_banks,
                                                const QList<QList<double>> &p_inputs,
                                                QList<QList<double>> &p_meanSquares)
 {
-    run(p_banks, p_inputs, nullptr, &p_meanSquares);
+    run(p_banks, inputsOf<Input>(p_inputs), nullptr, &p_meanSquares);
+}
+
+void octaveFilterBank::processBanksMeanSquares(const QList<octaveFilterBank *> &p_banks,
+                                               const QList<const double *> &p_inputs, qsizetype p_length,
+                                               QList<QList<double>> &p_meanSquares)
+{
+    QList<Input> inputs;
+    inputs.reserve(p_inputs.size());
+    for (const double *input : p_inputs)
+        inputs.append({input, input ? p_length : 0});
+    run(p_banks, inputs, nullptr, &p_meanSquares);
 }
 
 } // namespace SignalProcessingToolbox

@@ -61,6 +61,8 @@ public:
 
     // p_output receives the filtered p_input, sample for sample.
     void processData(const QList<double> &p_input, QList<double> &p_output);
+    // The same for p_length samples at p_input.
+    void processData(const double *p_input, qsizetype p_length, QList<double> &p_output);
 
     int stageCount() const;
 
@@ -102,11 +104,22 @@ public:
     static void processBanksMeanSquares(const QList<octaveFilterBank *> &p_banks,
                                         const QList<QList<double>> &p_inputs,
                                         QList<QList<double>> &p_meanSquares);
+    // The same for inputs of p_length samples each, read from p_inputs[i] (which must stay valid
+    // during the call); nothing is copied or allocated per sample.
+    static void processBanksMeanSquares(const QList<octaveFilterBank *> &p_banks,
+                                        const QList<const double *> &p_inputs, qsizetype p_length,
+                                        QList<QList<double>> &p_meanSquares);
 
     QList<frequencyBand> bands;
 
 private:
-    static void run(const QList<octaveFilterBank *> &p_banks, const QList<QList<double>> &p_inputs,
+    // One input of run(): p_length samples at data.
+    struct Input
+    {
+        const double *data = nullptr;
+        qsizetype length = 0;
+    };
+    static void run(const QList<octaveFilterBank *> &p_banks, const QList<Input> &p_inputs,
                     QList<QList<QList<double>>> *p_outputs, QList<QList<double>> *p_meanSquares);
 
     QList<octaveFilter *> m_filters;
