@@ -1,23 +1,30 @@
 #include "abstractaudioinput.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
+// Converts the whole samples of p_data into p_samples, which holds just as many values afterwards,
+// and returns their largest absolute value (0 for none).
 template<typename T, typename Convert>
-QList<double> convert(const QByteArray &p_data, Convert p_convert)
+double convert(const QByteArray &p_data, QList<double> &p_samples, Convert p_convert)
 {
     const qsizetype count = p_data.size() / qsizetype(sizeof(T));
-    QList<double> samples(count);
+    p_samples.resizeForOverwrite(count);
     const char *bytes = p_data.constData();
+    double *samples = p_samples.data();
+    double peak = 0.0;
     for (qsizetype i = 0; i < count; ++i) {
         T value;
         std::memcpy(&value, bytes + i * qsizetype(sizeof(T)), sizeof(T));
-        samples[i] = p_convert(value);
+        const double sample = p_convert(value);
+        samples[i] = sample;
+        peak = std::max(peak, std::abs(sample));
     }
-    return samples;
+    return peak;
 }
 
 } // namespace
@@ -32,28 +39,33 @@ QList<std::pair<double, double>> AbstractAudioInput::frequencyResponse() { retur
 
 void AbstractAudioInput::processInputData(const QByteArray &p_data, const QDateTime &p_datetime)
 {
-    QList<double> samples;
+    // The receivers share the list of the block. Once they have all let go of it (the modules
+    // have taken its samples), the next block is written into the same storage, which spares an
+    // allocation of fresh pages and their clearing at every block.
+    if (!m_samples.isDetached())
+        m_samples = QList<double>();
+    else // the receivers' last reads of the storage come before these writes
+        std::atomic_thread_fence(std::memory_order_acquire);
+    double peak = 0.0;
     switch (audioFormat().sampleFormat()) {
     case QAudioFormat::UInt8:
-        samples = convert<quint8>(p_data, [](quint8 b) { return (double(b) - 128.0) / 128.0; });
+        peak = convert<quint8>(p_data, m_samples, [](quint8 b) { return (double(b) - 128.0) / 128.0; });
         break;
     case QAudioFormat::Int16:
-        samples = convert<qint16>(p_data, [](qint16 x) { return double(x) / 32768.0; });
+        peak = convert<qint16>(p_data, m_samples, [](qint16 x) { return double(x) / 32768.0; });
         break;
     case QAudioFormat::Int32:
-        samples = convert<qint32>(p_data, [](qint32 x) { return double(x) / 2147483648.0; });
+        peak = convert<qint32>(p_data, m_samples, [](qint32 x) { return double(x) / 2147483648.0; });
         break;
     case QAudioFormat::Float:
-        samples = convert<float>(p_data, [](float x) { return double(x); });
+        peak = convert<float>(p_data, m_samples, [](float x) { return double(x); });
         break;
     default:
+        m_samples.clear();
         break;
     }
 
-    double peak = 0.0;
-    for (double x : std::as_const(samples))
-        peak = std::max(peak, std::abs(x));
     m_smoothedPeak = (peak + m_smoothedPeak) * 0.5;
     Q_EMIT saturationIndex(int(std::ceil(100.0 * m_smoothedPeak)));
-    Q_EMIT dataReady(samples, p_datetime);
+    Q_EMIT dataReady(m_samples, p_datetime);
 }

@@ -39,4 +39,5 @@ Q_SIGNALS:
 
 private:
     double m_smoothedPeak = 0.0;
+    QList<double> m_samples; // the last block handed over, reused once no receiver holds it
 };

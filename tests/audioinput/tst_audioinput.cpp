@@ -155,6 +155,39 @@ private Q_SLOTS:
         QVERIFY(data.at(0).at(0).value<QList<double>>().isEmpty());
     }
 
+    // A block that a receiver still holds keeps its samples when the next block is converted; a
+    // block converted after the receivers let go holds its own samples only, whatever the sizes.
+    void heldBlocksKeepTheirSamples()
+    {
+        FormatInput input{QAudioFormat::Int16};
+        bool keep = false;
+        QList<double> held;
+        QList<QList<double>> seen; // deep copies of the blocks as they were handed over
+        connect(&input, &AbstractAudioInput::dataReady, this, [&](const QList<double> &p_data) {
+            if (keep)
+                held = p_data;
+            seen.append(QList<double>(p_data.cbegin(), p_data.cend()));
+        });
+        const QList<QList<qint16>> blocks{{1, 2, 3, 4}, {5, 6}, {7, 8, 9}, {10}, {11, 12, 13, 14, 15}};
+        const auto samplesOf = [](const QList<qint16> &p_block) {
+            QList<double> samples;
+            for (qint16 x : p_block)
+                samples.append(double(x) / 32768.0);
+            return samples;
+        };
+        keep = true;
+        input.processInputData(bytesOf<qint16>(blocks[0]), {});
+        keep = false;
+        input.processInputData(bytesOf<qint16>(blocks[1]), {});
+        QCOMPARE(held, samplesOf(blocks[0]));
+        held.clear();
+        for (qsizetype k = 2; k < blocks.size(); ++k)
+            input.processInputData(bytesOf<qint16>(blocks[k]), {});
+        QCOMPARE(seen.size(), blocks.size());
+        for (qsizetype k = 0; k < blocks.size(); ++k)
+            QCOMPARE(seen[k], samplesOf(blocks[k]));
+    }
+
     // Reads are collected until one second (96000 bytes) is there, then handed over whole.
     void buffering_data()
     {
