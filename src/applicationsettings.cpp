@@ -240,8 +240,21 @@ void ApplicationSettings::initSettings(bool p_reset)
     }
     setAdultModeEnabled(flagOr(keyAdultModeEnabled, true));
     setConcertModeEnabled(flagOr(keyConcertModeEnabled, true));
-    setMaxdBA(settings->value(maxdBAKey(adultModeEnabled())).toInt());
-    setMaxdBC(settings->value(maxdBCKey(adultModeEnabled())).toInt());
+    // A stored maximum above the audience's regulatory one would count no overrun (and the
+    // settings page could not step it down): it is lowered to it, as the setters refuse it on
+    // every other path. One that is no level at all takes the regulatory one too.
+    const auto storedMaximum = [&](const char *p_name, const QString &p_key, int p_regulatory) {
+        const int stored = settings->value(p_key).toInt();
+        if (stored >= 1 && stored <= p_regulatory)
+            return stored;
+        qWarning().noquote() << QStringLiteral("Setting %1 at start : the stored %2 lies outside 1 to %3, %3 is used")
+                                    .arg(QLatin1String(p_name), settings->value(p_key).toString())
+                                    .arg(p_regulatory);
+        return p_regulatory;
+    };
+    const bool adult = adultModeEnabled();
+    setMaxdBA(storedMaximum("maxdBA", maxdBAKey(adult), regulatoryMaxdBA(adult)));
+    setMaxdBC(storedMaximum("maxdBC", maxdBCKey(adult), regulatoryMaxdBC(adult)));
     setRecordTimerEnabled(false);
     setRecordTimerStartTime(textOr(keyTimerStartTime, QStringLiteral("00:00")));
     setRecordTimerEndTime(textOr(keyTimerEndTime, QStringLiteral("00:00")));

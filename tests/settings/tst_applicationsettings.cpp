@@ -32,6 +32,8 @@ private slots:
     void loadsExistingFile_data();
     void loadsExistingFile();
     void resetTreatsEveryKeyAsMissing();
+    void maximaOutsideTheLawAtStart_data();
+    void maximaOutsideTheLawAtStart();
 
     void audienceChangeKeepsOperatorLimits();
     void sameAudienceSignalsNothing();
@@ -163,16 +165,16 @@ void TestApplicationSettings::loadsExistingFile_data()
         << QVariantMap{{"General/RoomIndex", -1}};
     QTest::newRow("stored values taken as they are")
         << QByteArray("[Information]\nEstablishment=Le Club\n[Record]\nRecordIntegrationTime=30\n"
-                      "ConcertModeEnabled=false\n[%General]\nAdult\\MaxdBA=105\nSlowIntegrationTime=600\n"
+                      "ConcertModeEnabled=false\n[%General]\nAdult\\MaxdBA=100\nSlowIntegrationTime=600\n"
                       "Rooms=A\n[ConcertMode]\nTimerStartTime=21:30\nTimerEndTime=02:00\n")
         << QVariantMap{{"establishment", QStringLiteral("Le Club")},
                        {"recordIntegrationTime", 30},
                        {"concertModeEnabled", false},
-                       {"maxdBA", 105},
+                       {"maxdBA", 100},
                        {"slowIntegrationTime", 600},
                        {"recordTimerStartTime", QStringLiteral("21:30")},
                        {"recordTimerEndTime", QStringLiteral("02:00")}}
-        << QVariantMap{{"General/Adult/MaxdBA", 105},
+        << QVariantMap{{"General/Adult/MaxdBA", 100},
                        {"Information/Establishment", QStringLiteral("Le Club")}};
     QTest::newRow("fractional fast time counts whole seconds")
         << QByteArray("[%General]\nFastIntegrationTime=2.7\n") << QVariantMap{{"fastIntegrationTime", 2}}
@@ -214,6 +216,53 @@ void TestApplicationSettings::loadsExistingFile()
         else
             QCOMPARE(value.toString(), it.value().toString());
     }
+}
+
+void TestApplicationSettings::maximaOutsideTheLawAtStart_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<int>("maxdBA");
+    QTest::addColumn<int>("maxdBC");
+    QTest::newRow("adult above the law")
+        << QByteArray("[%General]\nAdult\\MaxdBA=110\nAdult\\MaxdBC=130\n")
+        << QStringList{"Setting maxdBA at start : the stored 110 lies outside 1 to 102, 102 is used",
+                       "Setting maxdBC at start : the stored 130 lies outside 1 to 118, 118 is used"}
+        << 102 << 118;
+    QTest::newRow("children above the law, adults kept")
+        << QByteArray("[Record]\nAdultModeEnabled=false\n[%General]\nChild\\MaxdBA=95\nChild\\MaxdBC=104\n"
+                      "Adult\\MaxdBA=110\n")
+        << QStringList{"Setting maxdBA at start : the stored 95 lies outside 1 to 94, 94 is used"} << 94 << 104;
+    QTest::newRow("no level") << QByteArray("[%General]\nAdult\\MaxdBA=0\nAdult\\MaxdBC=abc\n")
+                              << QStringList{"Setting maxdBA at start : the stored 0 lies outside 1 to 102, 102 is used",
+                                             "Setting maxdBC at start : the stored abc lies outside 1 to 118, 118 is used"}
+                              << 102 << 118;
+    QTest::newRow("at the law") << QByteArray("[%General]\nAdult\\MaxdBA=102\nAdult\\MaxdBC=1\n") << QStringList()
+                                << 102 << 1;
+}
+
+// A stored maximum the law does not allow is replaced, logged, at start and in the file; the
+// settings page can then step it down as usual.
+void TestApplicationSettings::maximaOutsideTheLawAtStart()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, warnings);
+    QFETCH(int, maxdBA);
+    QFETCH(int, maxdBC);
+    writeIni(ini);
+    for (const QString &warning : std::as_const(warnings))
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    auto settings = std::make_unique<ApplicationSettings>();
+    QCOMPARE(settings->maxdBA(), maxdBA);
+    QCOMPARE(settings->maxdBC(), maxdBC);
+    const QString audience = settings->adultModeEnabled() ? QStringLiteral("Adult") : QStringLiteral("Child");
+    QCOMPARE(stored(QStringLiteral("General/%1/MaxdBA").arg(audience)).toInt(), maxdBA);
+    QCOMPARE(stored(QStringLiteral("General/%1/MaxdBC").arg(audience)).toInt(), maxdBC);
+    settings->setMaxdBA(maxdBA - 1);
+    QCOMPARE(settings->maxdBA(), maxdBA - 1);
+    settings.reset();
+    if (audience == QStringLiteral("Child"))
+        QCOMPARE(stored(QStringLiteral("General/Adult/MaxdBA")).toInt(), 110); // lowered when chosen
 }
 
 void TestApplicationSettings::resetTreatsEveryKeyAsMissing()
