@@ -220,12 +220,25 @@ void AdvancedAudioDevice::setIsCustomSensitivity(bool p_custom)
     }
 }
 
+bool AdvancedAudioDevice::isUsableSensitivity(double p_sensitivity)
+{
+    return p_sensitivity >= kMinSensitivity && p_sensitivity <= kMaxSensitivity; // false for NaN
+}
+
 bool AdvancedAudioDevice::calibrated() const
 {
     Lock lock(&mutex());
-    if (!m_id.isEmpty())
-        m_cachedCalibrated = Group(m_id)->value(kCalibrated).toBool();
-    return m_cachedCalibrated;
+    bool usable = isUsableSensitivity(m_cachedSensitivity);
+    if (!m_id.isEmpty()) {
+        Group group(m_id);
+        m_cachedCalibrated = group->value(kCalibrated).toBool();
+        // The flag alone is not a calibration: a sensitivity that is missing, no number or
+        // outside what a calibration gives would put every level tens of dB off.
+        bool ok = false;
+        const double sensitivity = group->value(kSensitivity).toDouble(&ok);
+        usable = group->contains(kSensitivity) && ok && isUsableSensitivity(sensitivity);
+    }
+    return m_cachedCalibrated && usable;
 }
 
 void AdvancedAudioDevice::setCalibrated(bool p_calibrated)

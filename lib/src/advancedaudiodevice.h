@@ -52,6 +52,11 @@ public:
     void setSensitivity(double p_sensitivity, bool p_custom);
     bool isCustomSensitivity() const;
     void setIsCustomSensitivity(bool p_custom);
+    // The sensitivities a calibration can give, in dBFS at 94 dB SPL.
+    static constexpr double kMinSensitivity = -140.0;
+    static constexpr double kMaxSensitivity = 0.0;
+    static bool isUsableSensitivity(double p_sensitivity);
+    // The calibrated flag, and only with a usable stored sensitivity.
     bool calibrated() const;
     void setCalibrated(bool p_calibrated);
     QDateTime calibrationDateTime() const;

@@ -196,6 +196,54 @@ private Q_SLOTS:
         QCOMPARE(file.value(id + QStringLiteral("/isCustomSensitivity")).toBool(), false);
     }
 
+    // The calibrated flag counts only with a sensitivity that a calibration can give, whether the
+    // file was edited by hand or written through the setters.
+    void calibratedNeedsUsableSensitivity_data()
+    {
+        QTest::addColumn<QByteArray>("sensitivityLine");
+        QTest::addColumn<bool>("calibrated");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("empty") << QByteArray("sensitivity=\n") << false;
+        QTest::newRow("nan") << QByteArray("sensitivity=nan\n") << false;
+        QTest::newRow("inf") << QByteArray("sensitivity=-inf\n") << false;
+        QTest::newRow("50") << QByteArray("sensitivity=50\n") << false;
+        QTest::newRow("-140.5") << QByteArray("sensitivity=-140.5\n") << false;
+        QTest::newRow("text") << QByteArray("sensitivity=abc\n") << false;
+        QTest::newRow("-140") << QByteArray("sensitivity=-140\n") << true;
+        QTest::newRow("0") << QByteArray("sensitivity=0\n") << true;
+        QTest::newRow("-30.5") << QByteArray("sensitivity=-30.5\n") << true;
+    }
+
+    void calibratedNeedsUsableSensitivity()
+    {
+        QFETCH(QByteArray, sensitivityLine);
+        QFETCH(bool, calibrated);
+        writeFile("[mic]\nname=UMM-6\ncalibrated=true\n" + sensitivityLine);
+        AdvancedAudioDevice device(nullptr, QStringLiteral("mic"), QStringLiteral("UMM-6"));
+        QCOMPARE(device.calibrated(), calibrated);
+        QCOMPARE(AdvancedAudioDevice(nullptr, QStringLiteral("mic"), QStringLiteral("UMM-6")).calibrated(),
+                 calibrated);
+    }
+
+    void calibratedThroughSetters()
+    {
+        AdvancedAudioDevice device(nullptr, QStringLiteral("set"), QStringLiteral("UMM-6"));
+        device.setCalibrated(true);
+        QVERIFY(!device.calibrated()); // no sensitivity yet
+        for (double bad : {std::nan(""), 50.0, -1000.0}) {
+            device.setSensitivity(bad, true);
+            QVERIFY2(!device.calibrated(), qPrintable(QString::number(bad)));
+        }
+        device.setSensitivity(-25.0, true);
+        QVERIFY(device.calibrated());
+        AdvancedAudioDevice memory(nullptr, QString(), QStringLiteral("UMM-6"));
+        memory.setCalibrated(true);
+        memory.setSensitivity(50.0, true);
+        QVERIFY(!memory.calibrated());
+        memory.setSensitivity(-25.0, true);
+        QVERIFY(memory.calibrated());
+    }
+
     // An empty identifier keeps the values in memory and writes nothing.
     void emptyIdentifier()
     {

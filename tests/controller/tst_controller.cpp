@@ -325,6 +325,10 @@ void TestQMLAudioInterface::measuringMessages_data()
         << "unplugged" << "Device not valid : Ensure that the device is properly connected." << false;
     QTest::newRow("not calibrated") << "uncalibrated"
                                     << "Device not calibrated : Ensure that the device is calibrated." << false;
+    // Flagged calibrated, with a sensitivity no calibration gives: levels tens of dB off or NaN.
+    for (const char *sensitivity : {"missing", "nan", "50"})
+        QTest::addRow("flagged, sensitivity %s", sensitivity)
+            << sensitivity << "Device not calibrated : Ensure that the device is calibrated." << false;
     QTest::newRow("ready") << "calibrated" << "" << true;
 }
 
@@ -340,6 +344,14 @@ void TestQMLAudioInterface::measuringMessages()
         markCalibrated(device(m_micId));
     if (setup == QLatin1String("unplugged"))
         m_system.unplug(m_micId);
+    if (setup == QLatin1String("missing") || setup == QLatin1String("nan") || setup == QLatin1String("50")) {
+        // As a model write (or the file edited by hand) can leave it.
+        if (setup != QLatin1String("missing"))
+            device(m_micId)->setSensitivity(setup == QLatin1String("nan") ? std::nan("") : 50.0, true);
+        device(m_micId)->setCalibrated(true);
+        const QModelIndex row = c->audioInputModel()->index(c->deviceIndex());
+        QCOMPARE(c->audioInputModel()->data(row, QMLAudioInputModel::CalibratedRole).toBool(), false);
+    }
     QSignalSpy changed(c, &QMLAudioInterface::audioMeasuringChanged);
 
     c->setAudioMeasuring(true);
@@ -1307,7 +1319,7 @@ void TestQMLAudioInterface::calibrationFromUnusableSensitivity()
     c->cancelCalibration();
     QVERIFY2(same(mic->sensitivity(), stored), qPrintable(QString::number(mic->sensitivity())));
     QVERIFY(!mic->isCustomSensitivity());
-    QVERIFY(mic->calibrated());
+    QVERIFY(!mic->calibrated()); // the flag is back, but it counts only with a usable sensitivity
     QCOMPARE(mic->calibrationDateTime(), date);
 
     // A calibration carried through repairs the microphone.

@@ -39,7 +39,8 @@ TestCase {
         QMLAudio.refresh()
         tryVerify(() => QMLAudioInputModel.rowCount() > 0, 10000)
         QMLAudio.deviceIndex = 0
-        // Marked calibrated, as a finished calibration leaves it.
+        // Marked calibrated with a sensitivity, as a finished calibration leaves it.
+        verify(QMLAudioInputModel.set(0, -30.0, 262))
         verify(QMLAudioInputModel.set(0, true, 259))
     }
 
