@@ -485,6 +485,10 @@
         <translation>le fichier de correction n&apos;a pas pu être écrit</translation>
     </message>
     <message>
+        <source>no level measured in the bands %1: this correction cannot be used</source>
+        <translation>aucun niveau mesuré dans les bandes %1 : cette correction ne peut pas être utilisée</translation>
+    </message>
+    <message>
         <source>bad state</source>
         <translation type="unfinished"></translation>
     </message>

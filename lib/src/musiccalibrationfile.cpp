@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <cmath>
+
 #include "appdirectories.h"
 
 namespace {
@@ -316,9 +318,14 @@ bool MusicCalibrationFile::readResultsSection(QList<double> *p_lists[9])
             break;
         }
     }
-    for (int k = 0; k < 9; ++k)
-        valid = valid && seen[k] && p_lists[k]->size() == p_lists[0]->size();
-    return valid && !p_lists[0]->isEmpty();
+    // A correction is ten octave bands of numbers: any other count would never be applied, and
+    // "-inf" or "nan" (a band that measured digital silence) would wreck every level it is added to.
+    for (int k = 0; k < 9; ++k) {
+        valid = valid && seen[k] && p_lists[k]->size() == octaveBandCount;
+        for (double value : std::as_const(*p_lists[k]))
+            valid = valid && std::isfinite(value);
+    }
+    return valid;
 }
 
 bool MusicCalibrationFile::readCorrectionResults(QList<double> &p_roomZ, QList<double> &p_roomA,

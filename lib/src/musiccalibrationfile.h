@@ -16,6 +16,9 @@
 class MusicCalibrationFile
 {
 public:
+    // Bands of every list of a results section: the octave bands 31.5 Hz to 16 kHz.
+    static constexpr qsizetype octaveBandCount = 10;
+
     MusicCalibrationFile();
 
     MusicCalibrationFile(const MusicCalibrationFile &) = delete;

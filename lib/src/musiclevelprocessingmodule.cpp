@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "filterbankprocessingmodule.h"
 #include "signalprocessingtoolbox.h"
@@ -56,6 +58,26 @@ struct Selection
                                  : bandMeans(spectra, 0, int(spectra.size()) - 1, spectra.first().size());
     }
 };
+
+// The bands (by their nominal frequency) in which one of the lists holds no number.
+QStringList nonFiniteBands(std::initializer_list<const QList<double> *> p_lists)
+{
+    static const char *const names[] = {"31.5 Hz", "63 Hz", "125 Hz", "250 Hz", "500 Hz",
+                                        "1 kHz",   "2 kHz", "4 kHz",  "8 kHz",  "16 kHz"};
+    qsizetype bands = 0;
+    for (const QList<double> *list : p_lists)
+        bands = std::max(bands, list->size());
+    QStringList found;
+    for (qsizetype i = 0; i < bands; ++i) {
+        bool finite = true;
+        for (const QList<double> *list : p_lists)
+            finite = finite && (i >= list->size() || std::isfinite(list->at(i)));
+        if (!finite)
+            found << (i < qsizetype(std::size(names)) ? QString::fromLatin1(names[i])
+                                                      : QStringLiteral("#%1").arg(i + 1));
+    }
+    return found;
+}
 
 } // namespace
 
@@ -168,7 +190,8 @@ void MusicLevelProcessingModule::validateRoomCorrection()
     if (m_state != RoomCorrectionDone)
         return refuse(tr("bad state"));
     if (!m_file.containsRoomCorrectionData() || !processCorrection(true))
-        return refuse(tr("no calibration data found in calibration file"));
+        return refuse(m_unusableBands.isEmpty() ? tr("no calibration data found in calibration file")
+                                                : unusableBandsText());
     setState(RoomCorrectionValidated);
 }
 
@@ -187,8 +210,9 @@ void MusicLevelProcessingModule::validateConsoleCorrection()
     // Without a room and a console second there is no correction to apply: the console phase
     // can be run again from here.
     if (!processCorrection(true))
-        return refuse(m_resultsWriteFailed ? tr("calibration file could not be written")
-                                           : tr("no calibration data found in calibration file"));
+        return refuse(!m_unusableBands.isEmpty() ? unusableBandsText()
+                      : m_resultsWriteFailed     ? tr("calibration file could not be written")
+                                                 : tr("no calibration data found in calibration file"));
     setState(ReadyForMeasurement);
 }
 
@@ -316,9 +340,16 @@ void MusicLevelProcessingModule::processMeasurementResult(const ProcessingResult
     emit musicLevelResultsReady(r);
 }
 
+QString MusicLevelProcessingModule::unusableBandsText() const
+{
+    return tr("no level measured in the bands %1: this correction cannot be used")
+        .arg(m_unusableBands.join(QStringLiteral(", ")));
+}
+
 bool MusicLevelProcessingModule::processCorrection(bool p_validate)
 {
     m_resultsWriteFailed = false;
+    m_unusableBands.clear();
     if (m_state != RoomCorrectionDone && m_state != ConsoleCorrectionDone)
         return false;
     MusicCorrectionResults r;
@@ -344,6 +375,13 @@ bool MusicLevelProcessingModule::processCorrection(bool p_validate)
         r.roomSpectrumZ = z.spectrum();
         r.roomSpectrumA = a.spectrum();
         r.roomSpectrumC = c.spectrum();
+        if (p_validate && m_state == RoomCorrectionDone) {
+            m_unusableBands = nonFiniteBands({&r.roomSpectrumZ, &r.roomSpectrumA, &r.roomSpectrumC});
+            if (!m_unusableBands.isEmpty()) {
+                m_file.close();
+                return false;
+            }
+        }
 
         if (m_file.goToConsoleCorrection()) {
             QList<QList<double>> rowsZ, rowsA, rowsC;
@@ -376,6 +414,16 @@ bool MusicLevelProcessingModule::processCorrection(bool p_validate)
                                     r.consoleSpectrumZ.size() == bandsA && r.consoleSpectrumA.size() == bandsA &&
                                     r.consoleSpectrumC.size() == bandsA;
                 if (!usable) {
+                    m_file.close();
+                    return false;
+                }
+                // A band of digital silence gives no level: adding its "correction" would make
+                // every later level in that band infinite or no number.
+                m_unusableBands = nonFiniteBands({&r.roomSpectrumZ, &r.roomSpectrumA, &r.roomSpectrumC,
+                                                  &r.consoleSpectrumZ, &r.consoleSpectrumA, &r.consoleSpectrumC,
+                                                  &r.correctionSpectrumZ, &r.correctionSpectrumA,
+                                                  &r.correctionSpectrumC});
+                if (!m_unusableBands.isEmpty()) {
                     m_file.close();
                     return false;
                 }

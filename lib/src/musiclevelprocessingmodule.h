@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "musiccalibrationfile.h"
 #include "musiccorrectionresults.h"
@@ -71,6 +72,7 @@ private:
     void appendToWindows(double p_z, double p_a, double p_c, const QList<double> &p_spectrumZ);
     void clearHistories();
     void processMeasurementResult(const ProcessingResults &p_results);
+    QString unusableBandsText() const;
     bool processCorrection(bool p_validate);
     // Tells the user once per correction phase that its rows cannot be written.
     void reportWriteFailure();
@@ -98,6 +100,7 @@ private:
     QString m_loc;
     bool m_writeFailureShown = false;
     bool m_resultsWriteFailed = false;
+    QStringList m_unusableBands; // bands without a level at the last validation
 
     // The correction added to every measured band.
     QList<double> m_correctionZ;

@@ -316,6 +316,12 @@ private Q_SLOTS:
         QTest::newRow("empty value list") << head + results("") << false;
         QTest::newRow("nine values in one list") << head + results("1,1,1,1,1,1,1,1,1") << false;
         QTest::newRow("eleven values in one list") << head + results("1,1,1,1,1,1,1,1,1,1,1") << false;
+        QByteArray nineBands = good;
+        nineBands.replace(",2\r\n", "\r\n").replace(",1\r\n", "\r\n");
+        QTest::newRow("nine values in every list") << head + nineBands << false;
+        QTest::newRow("minus infinity") << head + results("1,1,1,1,-inf,1,1,1,1,1") << false;
+        QTest::newRow("infinity") << head + results("1,1,1,1,1,1,1,1,1,inf") << false;
+        QTest::newRow("not a number") << head + results("nan,1,1,1,1,1,1,1,1,1") << false;
         QByteArray duplicated = good;
         duplicated.replace("dBCCorrection:", "dBACorrection:");
         QTest::newRow("key twice, one missing") << head + duplicated << false;

@@ -107,6 +107,17 @@ QByteArray correctionFile(const QByteArray &p_etb, int p_bands = 10, const QByte
     return content;
 }
 
+// A complete correction of 0 dB in every band: the windows take the levels of the seconds.
+QByteArray neutralCorrectionFile()
+{
+    const QByteArray zeros = "0,0,0,0,0,0,0,0,0,0";
+    return correctionFile("Club", 10,
+                          crlf({"CALIBRATION RESULTS", "dBMaxRoom:" + zeros, "dBAMaxRoom:" + zeros,
+                                "dBCMaxRoom:" + zeros, "dBMaxConsole:" + zeros, "dBAMaxConsole:" + zeros,
+                                "dBCMaxConsole:" + zeros, "dBCorrection:" + zeros, "dBACorrection:" + zeros,
+                                "dBCCorrection:" + zeros}));
+}
+
 void storeCorrectionFile(const QByteArray &p_content)
 {
     QDir().mkpath(correctionsFolder());
@@ -223,14 +234,14 @@ private Q_SLOTS:
         FilterBankProcessingModule bank;
         MusicLevelProcessingModule m;
         m.setProcessingModule(&bank);
-        storeCorrectionFile(correctionFile("Club", 9));
+        storeCorrectionFile(neutralCorrectionFile());
         m.loadLastCorrectionFile(loc, etb, mic);
         m.startMeasurement(etb, loc);
         Recorder rec(m);
         QMetaObject::invokeMethod(&bank, [&bank] { emit bank.processingResultsReady(second(95, 90, 100)); });
         QCOMPARE(rec.levels.size(), 0);
         QTRY_COMPARE(rec.levels.size(), 1);
-        QCOMPARE(rec.levels.first().fastLAeq, 90.0);
+        COMPARE_NEAR(rec.levels.first().fastLAeq, 90.0);
     }
 
     // Every state reached by the usual sequence, every request: the new state and the signals.
@@ -343,7 +354,7 @@ private Q_SLOTS:
     void constantLevel()
     {
         MusicLevelProcessingModule m;
-        storeCorrectionFile(correctionFile("Club", 9)); // nine bands: never applied to ten
+        storeCorrectionFile(neutralCorrectionFile());
         m.loadLastCorrectionFile(loc, etb, mic);
         QCOMPARE(m.state(), State::ReadyForMeasurement);
         m.startMeasurement(etb, loc);
@@ -361,7 +372,8 @@ private Q_SLOTS:
             COMPARE_NEAR(r.slowLCeq, 100);
             COMPARE_NEAR(r.LCeq60, 100);
             COMPARE_NEAR(r.LZeq60, 95);
-            QVERIFY(r.spectrumA.isEmpty() && r.spectrumC.isEmpty());
+            QCOMPARE(r.spectrumA, QList<double>(10, 80));
+            QCOMPARE(r.spectrumC, QList<double>(10, 90));
             QCOMPARE(r.spectrumMid.size(), 10);
             for (double band : r.spectrumMid)
                 COMPARE_NEAR(band, 85);
@@ -390,7 +402,7 @@ private Q_SLOTS:
         QFETCH(double, minute);
         QFETCH(double, slow);
         MusicLevelProcessingModule m;
-        storeCorrectionFile(correctionFile("Club", 9));
+        storeCorrectionFile(neutralCorrectionFile());
         m.loadLastCorrectionFile(loc, etb, mic);
         m.startMeasurement(etb, loc);
         Recorder rec(m);
@@ -437,7 +449,7 @@ private Q_SLOTS:
         QFETCH(double, fast);
         QFETCH(double, slow);
         MusicLevelProcessingModule m;
-        storeCorrectionFile(correctionFile("Club", 9));
+        storeCorrectionFile(neutralCorrectionFile());
         m.loadLastCorrectionFile(loc, etb, mic);
         m.setFastAverageDuration(fastDuration);
         m.startMeasurement(etb, loc);
@@ -472,23 +484,26 @@ private Q_SLOTS:
             COMPARE_NEAR(band, 70);
     }
 
-    // A nine-band correction loads, but never applies to ten-band seconds.
+    // A nine-band correction could never apply to ten-band seconds: it is no correction, and
+    // measuring cannot start on it.
     void correctionWithOtherBandCount()
     {
         storeCorrectionFile(correctionFile("Club", 9));
         MusicLevelProcessingModule m;
-        m.loadLastCorrectionFile(loc, etb, mic);
-        m.startMeasurement(etb, loc);
         Recorder rec(m);
-        m.onProcessingResultsReady(withSpectra(second(95, 90, 100), 70, 80, 60));
-        QVERIFY(rec.levels.last().spectrumA.isEmpty());
-        QCOMPARE(rec.levels.last().fastLAeq, 90.0);
+        m.loadLastCorrectionFile(loc, etb, mic);
+        QCOMPARE(rec.events, (QStringList{QStringLiteral("measures 2"), QStringLiteral("error ") + cannotLoad}));
+        QVERIFY(rec.corrections.isEmpty());
+        QCOMPARE(m.state(), State::Undefined);
+        m.startMeasurement(etb, loc);
+        QCOMPARE(m.state(), State::Undefined);
+        QVERIFY(rec.levels.isEmpty());
     }
 
     // Stopping a measurement empties the windows: the next one starts afresh.
     void stopEmptiesWindows()
     {
-        storeCorrectionFile(correctionFile("Club", 9));
+        storeCorrectionFile(neutralCorrectionFile());
         MusicLevelProcessingModule m;
         m.loadLastCorrectionFile(loc, etb, mic);
         m.startMeasurement(etb, loc);
@@ -497,8 +512,8 @@ private Q_SLOTS:
         m.stop();
         m.startMeasurement(etb, loc);
         m.onProcessingResultsReady(second(80, 80, 80));
-        QCOMPARE(rec.levels.last().slowLAeq, 80.0);
-        QCOMPARE(rec.levels.last().LZeq60, 80.0);
+        COMPARE_NEAR(rec.levels.last().slowLAeq, 80.0);
+        COMPARE_NEAR(rec.levels.last().LZeq60, 80.0);
     }
 
     // Two-second means of the room rows: over the last two seconds that were not paused.
@@ -844,6 +859,58 @@ private Q_SLOTS:
         QCOMPARE(m.state(), State::Idle);
     }
 
+    // A band without a level (digital silence in the room or at the console) makes the correction
+    // unusable: validation is refused, naming the bands, and nothing is written or applied.
+    void validationRefusesBandsWithoutLevel_data()
+    {
+        QTest::addColumn<bool>("inRoom");
+        QTest::addColumn<QList<int>>("bands");
+        QTest::addColumn<QString>("names");
+        QTest::newRow("room, 31.5 Hz") << true << QList<int>{0} << "31.5 Hz";
+        QTest::newRow("console, 125 and 250 Hz") << false << QList<int>{2, 3} << "125 Hz, 250 Hz";
+        QTest::newRow("console, 16 kHz") << false << QList<int>{9} << "16 kHz";
+    }
+
+    void validationRefusesBandsWithoutLevel()
+    {
+        QFETCH(bool, inRoom);
+        QFETCH(QList<int>, bands);
+        QFETCH(QString, names);
+        const QStringList refused = {QStringLiteral("error no level measured in the bands %1: this correction cannot be used").arg(names)};
+        MusicLevelProcessingModule m;
+        Recorder rec(m);
+        QTest::ignoreMessage(QtDebugMsg, "\"No Calibration File Found\"");
+        m.loadLastCorrectionFile(loc, etb, mic);
+        m.startRoomCorrection(mic, etb, loc);
+        ProcessingResults room = withSpectra(second(100, 100, 100), 90, 90, 90);
+        ProcessingResults console = withSpectra(second(90, 90, 90), 80, 80, 80);
+        for (int band : bands)
+            (inRoom ? room : console).spectrumA[band] = -inf;
+        m.onProcessingResultsReady(room);
+        m.stop();
+        rec.clear();
+        m.validateRoomCorrection();
+        if (inRoom) {
+            QCOMPARE(rec.events, refused);
+            QCOMPARE(m.state(), State::RoomCorrectionDone);
+            return;
+        }
+        QCOMPARE(m.state(), State::RoomCorrectionValidated);
+        m.startConsoleCorrection();
+        m.onProcessingResultsReady(console);
+        m.stop();
+        rec.clear();
+        m.validateConsoleCorrection();
+        QCOMPARE(rec.events, refused);
+        QCOMPARE(m.state(), State::ConsoleCorrectionDone);
+        // Nothing was written: the next start finds no correction to load.
+        MusicLevelProcessingModule later;
+        Recorder laterRec(later);
+        later.loadLastCorrectionFile(loc, etb, mic);
+        QVERIFY(laterRec.corrections.isEmpty());
+        QVERIFY(later.state() != State::ReadyForMeasurement);
+    }
+
     // The establishment comes from the file; measuring elsewhere is refused.
     void loadTakesFileEstablishment()
     {
@@ -877,6 +944,17 @@ private Q_SLOTS:
         QTest::newRow("garbled results, idle")
             << correctionFile("Club", 10, crlf({"CALIBRATION RESULTS", "x", "y", "z", "1", "2", "3", "4", "5", "6"}))
             << 0 << failed << 0;
+        const QByteArray nines = "9,9,9,9,9,9,9,9,9,9";
+        for (const QByteArray &bad : {QByteArray("-inf"), QByteArray("nan"), QByteArray("inf")}) {
+            const QByteArray band = "1,1,1," + bad + ",1,1,1,1,1,1";
+            QTest::addRow("%s in the results, idle", bad.constData())
+                << correctionFile("Club", 10,
+                                  crlf({"CALIBRATION RESULTS", "dBMaxRoom:" + nines, "dBAMaxRoom:" + band,
+                                        "dBCMaxRoom:" + nines, "dBMaxConsole:" + nines, "dBAMaxConsole:" + nines,
+                                        "dBCMaxConsole:" + nines, "dBCorrection:" + nines,
+                                        "dBACorrection:" + band, "dBCCorrection:" + nines}))
+                << 0 << failed << 0;
+        }
     }
 
     void loadFailures()
