@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QtDebug>
 
+#include <cmath>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -140,6 +142,8 @@ void DataMusicRecordMgr::reset()
     emit recordTimeChanged();
     recordTick.stop();
     m_lineCount = 0;
+    m_measuredSinceLine = 0;
+    m_unmeasuredSinceLine = false;
 }
 
 bool DataMusicRecordMgr::start()
@@ -198,30 +202,60 @@ bool DataMusicRecordMgr::openRecordFile()
     // it): it is new, or it would stay without a header and every later summary would be lost.
     const bool isNew = !m_recordFile->exists() || m_recordFile->size() == 0;
     const QByteArray header = isNew ? headerText().toLatin1() : QByteArray();
-    if (!m_recordFile->open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Unbuffered: a write that fails leaves nothing behind to reach the file at a later flush.
+    if (!m_recordFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         qWarning() << "Record runs without a file: cannot open" << fileName << ":"
                    << m_recordFile->errorString();
         return false;
     }
     if (!header.isEmpty()) {
-        if (m_recordFile->write(header) != header.size() || !syncToDisk(*m_recordFile))
-            qWarning() << "Cannot write the header of" << fileName << ":" << m_recordFile->errorString();
+        if (m_recordFile->write(header) != header.size() || !syncToDisk(*m_recordFile)) {
+            // Lines without their header could never get a summary: no record in this file. What
+            // part of the header got through goes, so that the next start writes it whole.
+            qWarning() << "Record runs without a file: cannot write the header of" << fileName << ":"
+                       << m_recordFile->errorString();
+            if (!m_recordFile->isSequential())
+                m_recordFile->resize(0);
+            m_recordFile->close();
+            return false;
+        }
     }
     if (isNew)
         syncFolder(folder);
     return true;
 }
 
+bool DataMusicRecordMgr::minuteMeasured() const
+{
+    if (m_unmeasuredSinceLine || m_measuredSinceLine == 0)
+        return false;
+    const MusicLevelResults &r = m_lastResults;
+    bool finite = std::isfinite(r.LAeq60) && std::isfinite(r.slowLAeq) && std::isfinite(r.LCeq60) &&
+                  std::isfinite(r.slowLCeq) && std::isfinite(r.LZeq60);
+    for (double value : r.spectrumMid)
+        finite = finite && std::isfinite(value);
+    return finite;
+}
+
 void DataMusicRecordMgr::onRecordTimerTimeout()
 {
     m_endDateTime = m_lastResults.time;
+    const bool measured = minuteMeasured();
+    m_measuredSinceLine = 0;
+    m_unmeasuredSinceLine = false;
     if (!m_recordFile->isOpen())
         return;
-    ++m_lineCount;
-    const QByteArray line = dataLine().toLatin1();
-    if (m_recordFile->write(line) != line.size() || !syncToDisk(*m_recordFile))
+    const QByteArray line = (measured ? dataLine() : gapLine()).toLatin1();
+    const qint64 before = m_recordFile->isSequential() ? 0 : m_recordFile->size();
+    if (m_recordFile->write(line) != line.size() || !syncToDisk(*m_recordFile)) {
         qWarning() << "Cannot write a line to" << m_recordFile->fileName() << ":"
                    << m_recordFile->errorString();
+        // No part of a line stays: the next one starts on a line of its own.
+        if (!m_recordFile->isSequential())
+            m_recordFile->resize(before);
+        return;
+    }
+    ++m_lineCount;
 }
 
 bool DataMusicRecordMgr::pastSlowIntegration(const QDateTime &p_time) const
@@ -257,6 +291,10 @@ void DataMusicRecordMgr::onMusicLevelResultsReady(MusicLevelResults p_results)
 {
     emit recordTimeChanged();
     m_lastResults = p_results;
+    if (p_results.measured)
+        ++m_measuredSinceLine;
+    else
+        m_unmeasuredSinceLine = true;
     if (!pastSlowIntegration(p_results.time))
         return;
     countOverrun(p_results.slowLAeq, m_maxdBA, m_lAeqOverrunCount, m_lAeqOverrunTimer, m_lAeqOverrunTotal,
@@ -380,6 +418,14 @@ QString DataMusicRecordMgr::dataLine() const
             << level(r.slowLAeq) << level(r.LCeq60) << level(r.slowLCeq) << level(r.LZeq60) << QString();
     for (double value : r.spectrumMid)
         columns << level(value);
+    return columns.join(m_separator) + QLatin1Char('\n');
+}
+
+QString DataMusicRecordMgr::gapLine() const
+{
+    // The time of the minute and empty fields: no value stands for what was not measured.
+    QStringList columns(18);
+    columns[0] = QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz"));
     return columns.join(m_separator) + QLatin1Char('\n');
 }
 

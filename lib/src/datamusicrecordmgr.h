@@ -104,6 +104,10 @@ private:
     QString level(double p_value) const;
     QString headerText() const;
     QString dataLine() const;
+    // Whether every second since the previous line was measured and the values to write are
+    // numbers; otherwise the minute is written as a gap line.
+    bool minuteMeasured() const;
+    QString gapLine() const;
     QString summaryText() const;
     void writeSummary();
 
@@ -121,7 +125,9 @@ private:
     QElapsedTimer m_lCeqOverrunTimer;
     qint64 m_lCeqOverrunTotal = 0;
     QTimer recordTick;
-    int m_lineCount = 0;
+    int m_lineCount = 0; // lines written into the file
+    int m_measuredSinceLine = 0;
+    bool m_unmeasuredSinceLine = false;
     QString m_establishment;
     QString m_configuration;
     QString m_deviceId;

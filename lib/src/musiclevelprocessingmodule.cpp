@@ -321,7 +321,15 @@ void MusicLevelProcessingModule::processMeasurementResult(const ProcessingResult
         r.spectrumC = correctedC;
     }
 
-    appendToWindows(z, a, c, p_results.spectrumZ);
+    // Digital silence (a block of zeros: the filters' residue gives levels of some -300 dB) or a
+    // level that is no number is no measurement: it must not sink the windows as a quiet venue.
+    r.measured = std::isfinite(p_results.dBFS) && std::isfinite(z) && std::isfinite(a) && std::isfinite(c);
+    if (r.measured) {
+        appendToWindows(z, a, c, p_results.spectrumZ);
+    } else {
+        r.rawLAeq = std::numeric_limits<double>::quiet_NaN();
+        r.rawLCeq = std::numeric_limits<double>::quiet_NaN();
+    }
 
     const int n = int(m_windowA.size());
     const int end = n - 1;
@@ -335,7 +343,8 @@ void MusicLevelProcessingModule::processMeasurementResult(const ProcessingResult
     r.LZeq60 = meanLog(m_windowZ, minuteStart, end);
     r.LAeq60 = meanLog(m_windowA, minuteStart, end);
     r.LCeq60 = meanLog(m_windowC, minuteStart, end);
-    r.spectrumMid = bandMeans(m_windowSpectrum, minuteStart, end, m_windowSpectrum[minuteStart].size());
+    if (n > 0)
+        r.spectrumMid = bandMeans(m_windowSpectrum, minuteStart, end, m_windowSpectrum[minuteStart].size());
     r.bands = p_results.bands;
     emit musicLevelResultsReady(r);
 }

@@ -13,6 +13,9 @@ struct MusicLevelResults
 {
     QDateTime time;
     qint64 elapsedMs = 0;
+    // False for a second that gave no measurement (digital silence, no number): it entered no
+    // window, its raw levels are NaN and the window levels are those of the measured seconds.
+    bool measured = true;
     double rawLAeq = std::numeric_limits<double>::quiet_NaN();  // latest A level, uncorrected
     double rawLCeq = std::numeric_limits<double>::quiet_NaN();  // latest C level, uncorrected
     double fastLAeq = std::numeric_limits<double>::quiet_NaN(); // A over the fast window

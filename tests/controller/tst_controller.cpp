@@ -467,8 +467,10 @@ void TestQMLAudioInterface::recordThatCannotStart_data()
 {
     QTest::addColumn<QString>("eventName");
     QTest::addColumn<bool>("folderBlocked");
-    QTest::newRow("over 255 bytes") << QString(200, QChar(0xe9)) << false;
-    QTest::newRow("folder cannot be made") << QStringLiteral("Gala") << true;
+    QTest::addColumn<bool>("headerBlocked");
+    QTest::newRow("over 255 bytes") << QString(200, QChar(0xe9)) << false << false;
+    QTest::newRow("folder cannot be made") << QStringLiteral("Gala") << true << false;
+    QTest::newRow("header cannot be written") << QStringLiteral("Plein") << false << true;
 }
 
 // A record without a file is no record: nothing runs, nothing counts, the user is told why, and
@@ -477,6 +479,7 @@ void TestQMLAudioInterface::recordThatCannotStart()
 {
     QFETCH(QString, eventName);
     QFETCH(bool, folderBlocked);
+    QFETCH(bool, headerBlocked);
     QMLAudioInterface *c = makeWithMicrophone();
     driveTo(RS::StateReadyForMeasurement);
     c->setEventName(eventName);
@@ -486,6 +489,18 @@ void TestQMLAudioInterface::recordThatCannotStart()
         QFile blocker(scratch.filePath(QStringLiteral("data")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         records()->m_dataDir = QDir(blocker.fileName());
+    }
+    if (headerBlocked) {
+        // A record file on a full disk: it opens, but nothing can be written into it.
+        const QDate today = QDate::currentDate();
+        const QString folder = scratch.filePath(QStringLiteral("%1/events/%2/%3/%4/%5")
+                                                    .arg(QCoreApplication::applicationName())
+                                                    .arg(today.year()).arg(today.month()).arg(today.day()).arg(eventName));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), folder + QStringLiteral("/Measurements_")
+                                                             + today.toString(QStringLiteral("yyyyMMdd"))
+                                                             + QLatin1Char('_') + eventName + QStringLiteral(".txt")));
+        records()->m_dataDir = QDir(scratch.path());
     }
     QSignalSpy recording(c, &QMLAudioInterface::audioRecordingChanged);
     m_messages->clear();

@@ -460,6 +460,55 @@ private Q_SLOTS:
         COMPARE_NEAR(rec.levels.last().slowLAeq, slow);
     }
 
+    // A second of digital silence, or one whose levels are no numbers, is no measurement: it is
+    // passed on as such and enters no window.
+    void unmeasuredSeconds_data()
+    {
+        QTest::addColumn<ProcessingResults>("gap");
+        ProcessingResults silence = second(-336.82, -336.82, -336.82);
+        silence.dBFS = -inf;
+        QTest::newRow("digital silence") << silence;
+        QTest::newRow("no number") << second(std::nan(""), 80, 80);
+        QTest::newRow("minus infinity") << second(80, -inf, 80);
+    }
+
+    void unmeasuredSeconds()
+    {
+        QFETCH(ProcessingResults, gap);
+        MusicLevelProcessingModule m;
+        storeCorrectionFile(neutralCorrectionFile());
+        m.loadLastCorrectionFile(loc, etb, mic);
+        m.setFastAverageDuration(3);
+        m.startMeasurement(etb, loc);
+        Recorder rec(m);
+        m.onProcessingResultsReady(gap); // before any measured second: nothing to average
+        for (double a : {80.0, 80.0})
+            m.onProcessingResultsReady(second(a, a, a));
+        m.onProcessingResultsReady(gap);
+        m.onProcessingResultsReady(second(90, 90, 90));
+        QCOMPARE(rec.levels.size(), 5);
+
+        const MusicLevelResults &first = rec.levels.at(0);
+        QVERIFY(!first.measured);
+        for (double v : {first.rawLAeq, first.rawLCeq, first.fastLAeq, first.slowLAeq, first.LAeq60, first.LZeq60})
+            QVERIFY(std::isnan(v));
+        QVERIFY(first.spectrumMid.isEmpty());
+
+        const MusicLevelResults &during = rec.levels.at(3);
+        QVERIFY(!during.measured);
+        QVERIFY(std::isnan(during.rawLAeq) && std::isnan(during.rawLCeq));
+        COMPARE_NEAR(during.fastLAeq, 80);
+        COMPARE_NEAR(during.slowLCeq, 80);
+        COMPARE_NEAR(during.LAeq60, 80);
+        COMPARE_NEAR(during.spectrumMid[0], 70);
+
+        const MusicLevelResults &after = rec.levels.at(4);
+        QVERIFY(after.measured);
+        COMPARE_NEAR(after.fastLAeq, energyMean({{2, 80}, {1, 90}}));
+        COMPARE_NEAR(after.slowLAeq, energyMean({{2, 80}, {1, 90}}));
+        COMPARE_NEAR(after.LZeq60, energyMean({{2, 80}, {1, 90}}));
+    }
+
     // The loaded correction is added per band; the raw levels and the mid spectrum stay uncorrected.
     void correctionApplied()
     {

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <memory>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "datamusicrecordmgr.h"
 #include "minutescript.h"
 
@@ -509,6 +512,89 @@ private Q_SLOTS:
         QCOMPARE(lines.at(latest + 27), fields({"NbLignes", "1"}));
     }
 
+    // A minute that was not measured throughout is a line with its time and empty fields; the
+    // summary counts the lines in the file.
+    void gapMinutes()
+    {
+        auto mgr = makeMgr();
+        const QString file = startAt(*mgr, at(20, 0, 0));
+        QVERIFY(m_opened);
+        const MusicLevelResults measured = slowLevels(at(20, 1, 0), 80, 90);
+        MusicLevelResults silent = slowLevels(at(20, 1, 30), 80, 90);
+        silent.measured = false;
+        const MusicLevelResults sunk = results(at(20, 3, 0), -INFINITY, 80, kNaN, 90, 95, QList<double>(10, 70));
+        MusicLevelResults lowBand = slowLevels(at(20, 4, 0), 80, 90);
+        lowBand.spectrumMid[3] = -INFINITY;
+
+        tick(*mgr, measured);                      // measured throughout
+        mgr->onMusicLevelResultsReady(measured);   // one second of digital silence among
+        tick(*mgr, silent);                        // measured ones
+        mgr->onRecordTimerTimeout();               // nothing arrived
+        tick(*mgr, sunk);                          // values that are no numbers
+        tick(*mgr, lowBand);
+        tick(*mgr, slowLevels(at(20, 6, 0), 81, 91));
+        mgr->stop();
+
+        const QList<QByteArray> all = readAll(file).split('\n');
+        static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d$"));
+        QList<QByteArray> lines;
+        for (const QByteArray &line : all)
+            if (time.match(QString::fromLatin1(line.split(m_sep.toLatin1()).first())).hasMatch())
+                lines << line;
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.at(0) + '\n', lineOf(measured));
+        QCOMPARE(lines.at(5) + '\n', lineOf(slowLevels(at(20, 6, 0), 81, 91)));
+        for (int i = 1; i <= 4; ++i) {
+            const QList<QByteArray> columns = lines.at(i).split(m_sep.toLatin1());
+            QCOMPARE(columns.size(), 18);
+            QCOMPARE(columns.mid(1), QList<QByteArray>(17));
+        }
+        QCOMPARE(all.count(fields({"NbLignes", "6"})), 1);
+    }
+
+    // A header that cannot be written is a record that cannot start; a line that cannot be
+    // written leaves no part of itself and is not counted.
+    void writeFailures()
+    {
+        auto mgr = makeMgr();
+        mgr->m_eventName = QStringLiteral("Plein");
+        const QString full = eventFile(mgr->m_eventName, QDate::currentDate());
+        QVERIFY(QDir().mkpath(QFileInfo(full).absolutePath()));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), full));
+        // Qt's own remark on appending to a device, then ours.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^QIODevice::seek .*sequential device"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Record runs without a file: cannot write the header"));
+        startAt(*mgr, at(14, 0, 0));
+        QVERIFY(!m_opened);
+        mgr->stop();
+        QVERIFY(QFile::remove(full));
+
+        mgr->m_eventName = QStringLiteral("Limite");
+        const QString file = startAt(*mgr, at(15, 0, 0));
+        QVERIFY(m_opened);
+        tick(*mgr, slowLevels(at(15, 1, 0), 80, 90));
+        const QByteArray before = readAll(file);
+        {
+            // The file may grow by less than a line: the write fails midway.
+            struct rlimit saved;
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = saved;
+            limit.rlim_cur = rlim_t(before.size() + 20);
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write a line to"));
+            tick(*mgr, slowLevels(at(15, 2, 0), 81, 91));
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+            ::signal(SIGXFSZ, previous);
+        }
+        QCOMPARE(readAll(file), before);
+        tick(*mgr, slowLevels(at(15, 3, 0), 82, 92));
+        mgr->stop();
+        const QByteArray after = readAll(file);
+        QVERIFY(after.contains('\n' + lineOf(slowLevels(at(15, 1, 0), 80, 90)) + lineOf(slowLevels(at(15, 3, 0), 82, 92))));
+        QCOMPARE(after.split('\n').count(fields({"NbLignes", "2"})), 1);
+    }
+
     // The summary goes to the placeholder line only, whatever the names hold.
     void summaryPlaceholderOnly_data()
     {
@@ -696,7 +782,10 @@ private Q_SLOTS:
 
         mgr->onMusicLevelResultsReady(slowLevels(at(14, 0, 30), 80, 90));
         timer->setInterval(20);
-        QTRY_VERIFY(readAll(file).count("14:00:30.000") >= 2);
+        // The second measured, then minutes that got no second: gap lines.
+        const QByteArray gap = QByteArray(17, m_sep.toLatin1()) + '\n';
+        QTRY_VERIFY(readAll(file).count(gap) >= 2);
+        QCOMPARE(readAll(file).count("14:00:30.000"), 1);
         order.clear();
         mgr->stop();
         QCOMPARE(order, resetOrder);
