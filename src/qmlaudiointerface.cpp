@@ -71,6 +71,10 @@ ControllerEnvironment ControllerEnvironment::system()
             inputs.append({QString::fromUtf8(device.id()), device.description(), device});
         return inputs;
     };
+    environment.watchAudioInputs = [](QObject *p_context, std::function<void()> p_changed) {
+        auto *devices = new QMediaDevices(p_context);
+        QObject::connect(devices, &QMediaDevices::audioInputsChanged, p_context, std::move(p_changed));
+    };
     environment.monotonicMs = [] {
         using namespace std::chrono;
         return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -161,6 +165,11 @@ QMLAudioInterface::QMLAudioInterface(QObject *p_parent, ControllerEnvironment p_
 
     m_realTimeModel = new QMLRealTimeModel(nullptr);
 
+    // A microphone unplugged or plugged while the program runs is noticed as the refresh
+    // button would notice it; a capture that dies under a listed microphone as well.
+    connect(m_audioInput, &DeviceAudioInput::captureLost, this, &QMLAudioInterface::onCaptureLost);
+    if (m_environment.watchAudioInputs)
+        m_environment.watchAudioInputs(this, [this] { refresh(); });
     refresh();
 }
 
@@ -278,6 +287,18 @@ void QMLAudioInterface::refresh()
     } else {
         selectRow(m_audioInputModel->indexFromId(stored));
     }
+}
+
+void QMLAudioInterface::onCaptureLost()
+{
+    AdvancedAudioDevice *device = selectedDevice();
+    if (!device || !(audioMeasuring() || calibrationStarted()))
+        return;
+    // The microphone leaves the list as an unplugged one does, so the device-loss path runs and
+    // the header shows it missing; the next refresh offers it again if the system still lists it.
+    qWarning() << "Microphone" << device->id() << "lost while capturing";
+    m_audioInputModel->removeDevice(device->id());
+    selectRow(m_audioInputModel->indexFromId(device->id()));
 }
 
 void QMLAudioInterface::setDeviceIndex(int p_deviceIndex)

@@ -40,6 +40,8 @@ struct ControllerEnvironment
     };
 
     std::function<QList<AudioInput>()> audioInputs;
+    // Calls the function, in the context object's thread, whenever the list of inputs changes.
+    std::function<void(QObject *, std::function<void()>)> watchAudioInputs;
     // Milliseconds of a monotonic clock (trigger, console deadline, calibration stability).
     std::function<qint64()> monotonicMs;
     // Wall clock (time of day of the record timer).
@@ -135,6 +137,7 @@ private:
     void showMessage(const QString &p_text);
 
     void onDeviceIndexChanged(int p_index);
+    void onCaptureLost();
     void selectRow(int p_row);
     QString recordFailureReason() const;
     void endRecording();

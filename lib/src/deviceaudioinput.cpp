@@ -4,9 +4,18 @@
 #include <QDebug>
 #include <QMutexLocker>
 
+#include <algorithm>
+
 #include "advancedaudiodevice.h"
 
-DeviceAudioInput::DeviceAudioInput(QObject *p_parent) : AbstractAudioInput(p_parent) {}
+DeviceAudioInput::DeviceAudioInput(QObject *p_parent) : AbstractAudioInput(p_parent)
+{
+    m_noDataTimer.setSingleShot(true);
+    m_noDataTimer.setInterval(defaultNoDataLimitMs);
+    connect(&m_noDataTimer, &QTimer::timeout, this, &DeviceAudioInput::onNoData);
+}
+
+void DeviceAudioInput::setNoDataLimitMs(int p_ms) { m_noDataTimer.setInterval(p_ms); }
 
 DeviceAudioInput::~DeviceAudioInput() { deleteAudioSource(); }
 
@@ -18,9 +27,13 @@ void DeviceAudioInput::makeAudioSource()
     // quarter of a second) loses samples whenever the thread stalls longer.
     m_audioSource->setBufferSize(format.bytesForDuration(captureBufferMicroseconds));
     const QString name = m_device->description().isEmpty() ? m_device->id() : m_device->description();
+    QAudioSource *source = m_audioSource;
     connect(
         m_audioSource, &QAudioSource::stateChanged, m_audioSource,
-        [name](QAudio::State p_state) { qDebug() << "State Changed : " << name << " : " << p_state; },
+        [this, name, source](QAudio::State p_state) {
+            qDebug() << "State Changed : " << name << " : " << p_state;
+            onSourceStateChanged(source, p_state);
+        },
         Qt::DirectConnection);
     QMutexLocker lock(&m_stateMutex);
     m_format = format;
@@ -28,6 +41,8 @@ void DeviceAudioInput::makeAudioSource()
 
 void DeviceAudioInput::deleteAudioSource()
 {
+    m_capturing = false;
+    m_noDataTimer.stop();
     disconnect(m_readyReadConnection);
     m_ioDevice = nullptr;
     if (!m_audioSource)
@@ -80,26 +95,76 @@ void DeviceAudioInput::start()
         m_readyReadConnection = connect(
             ioDevice, &QIODevice::readyRead, ioDevice, [this, ioDevice] { readAvailable(ioDevice); },
             Qt::DirectConnection);
+        m_capturing = watchesCapture();
+        if (m_capturing)
+            m_noDataTimer.start();
+    } else if (watchesCapture()) {
+        loseCapture("the source did not start");
     }
 }
+
+bool DeviceAudioInput::watchesCapture() const { return m_device && !m_device->audioDevice().isNull(); }
 
 void DeviceAudioInput::stop()
 {
     if (!m_audioSource)
         return;
+    m_capturing = false;
+    m_noDataTimer.stop();
     clearBuffer();
     disconnect(m_readyReadConnection);
     m_audioSource->stop();
 }
 
-QIODevice *DeviceAudioInput::startSource(QAudioSource *p_source) { return p_source->start(); }
+void DeviceAudioInput::onSourceStateChanged(QAudioSource *p_source, QAudio::State p_state)
+{
+    // Our own stop() ends without an error; a source that the system took away does not.
+    if (m_capturing && p_source == m_audioSource && p_state == QAudio::StoppedState
+        && p_source->error() != QAudio::NoError)
+        loseCapture("the source stopped with an error");
+}
+
+void DeviceAudioInput::onNoData()
+{
+    if (!m_capturing)
+        return;
+    // Bytes may be waiting behind a busy event loop: that is a late capture, not a lost one.
+    if (m_ioDevice && m_ioDevice->bytesAvailable() > 0) {
+        readAvailable(m_ioDevice);
+        if (!m_capturing || m_noDataTimer.isActive())
+            return;
+    }
+    loseCapture("no signal arrived (nothing, or digital silence)");
+}
+
+void DeviceAudioInput::loseCapture(const char *p_reason)
+{
+    qWarning() << "Capture of" << (m_device ? m_device->id() : QString()) << "lost:" << p_reason;
+    stop();
+    // Outside the source's own signal: receivers may delete and replace it.
+    QMetaObject::invokeMethod(this, &DeviceAudioInput::captureLost, Qt::QueuedConnection);
+}
+
+QIODevice *DeviceAudioInput::startSource(QAudioSource *p_source)
+{
+    QIODevice *ioDevice = p_source->start();
+    // A source that could not open the microphone has stopped within start().
+    if (p_source->state() == QAudio::StoppedState && p_source->error() != QAudio::NoError)
+        return nullptr;
+    return ioDevice;
+}
 
 void DeviceAudioInput::readAvailable(QIODevice *p_ioDevice)
 {
     QByteArray block;
     {
         QMutexLocker lock(&m_bufferMutex);
-        m_byteBuffer.append(p_ioDevice->readAll());
+        const QByteArray bytes = p_ioDevice->readAll();
+        // Only a signal counts: a source the system took away may be replaced by a silent one
+        // (exact zeros), which no microphone delivers, its own noise being above the last bit.
+        if (m_capturing && std::any_of(bytes.cbegin(), bytes.cend(), [](char p_byte) { return p_byte != 0; }))
+            m_noDataTimer.start();
+        m_byteBuffer.append(bytes);
         if (m_byteBuffer.isEmpty() || m_byteBuffer.size() < m_workingBufferSize)
             return;
         // Whole frames only: a partial frame stays for the next block, so that the stream keeps

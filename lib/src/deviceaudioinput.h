@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QMetaObject>
 #include <QMutex>
+#include <QTimer>
 
 #include "abstractaudioinput.h"
 
@@ -36,18 +37,35 @@ public:
     bool hasFrequencyResponse() override;
     QList<std::pair<double, double>> frequencyResponse() override;
 
+    // Time without a signal (no byte, or only zeros) from a running capture after which it
+    // counts as lost: longer than a block, so that the capture's own hand-over never reaches it.
+    static constexpr int defaultNoDataLimitMs = 2500;
+    void setNoDataLimitMs(int p_ms);
+
+Q_SIGNALS:
+    // The running capture stopped with an error or delivered no signal for longer than the limit.
+    // The capture is stopped; emitted once per start, from the event loop.
+    void captureLost();
+
 protected:
     // Starts the source in pull mode and returns the device that delivers the captured bytes.
     // Tests replace it to feed generated audio through any QIODevice.
     virtual QIODevice *startSource(QAudioSource *p_source);
+    // Whether a capture that stops or stays silent means the microphone is lost: only for a
+    // microphone of the system (one known only by its name is captured from the default input).
+    virtual bool watchesCapture() const;
     // The ready-read handler: collects what p_ioDevice has and hands over full blocks, with no lock
     // held while the signals go out.
     void readAvailable(QIODevice *p_ioDevice);
+    // A running capture is gone: stop it and tell the receivers.
+    void loseCapture(const char *p_reason);
 
 private:
     void makeAudioSource();
     void deleteAudioSource();
     void clearBuffer();
+    void onSourceStateChanged(QAudioSource *p_source, QAudio::State p_state);
+    void onNoData();
     AdvancedAudioDevice *currentDevice() const;
 
     QAudioSource *m_audioSource = nullptr;
@@ -57,6 +75,8 @@ private:
     QByteArray m_byteBuffer;
     QMutex m_bufferMutex;
     int m_workingBufferSize = 0;
+    QTimer m_noDataTimer; // restarted by every read of a running capture
+    bool m_capturing = false;
 
     // Copies that the processing threads read: never the source itself, which the GUI thread
     // replaces.

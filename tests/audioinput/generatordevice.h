@@ -55,6 +55,7 @@ protected:
         ++m_starts;
         return m_generator.get();
     }
+    bool watchesCapture() const override { return true; }
 
 private:
     std::unique_ptr<GeneratorDevice> m_generator;

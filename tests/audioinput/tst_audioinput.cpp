@@ -1,7 +1,9 @@
 #include <QAudioSource>
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QThread>
 
 #include <atomic>
@@ -332,6 +334,51 @@ private Q_SLOTS:
         QCOMPARE(received.list.size(), 1);
         QCOMPARE(received.list.at(0).size(), 48000);
         QVERIFY(isRamp(received.list.at(0), 5));
+    }
+
+    // A running capture that brings no signal (nothing, or only zeros) for longer than the limit
+    // is lost, once per start: it is stopped and the receivers are told from the event loop. A
+    // signal keeps it, however small.
+    void captureLostWithoutSignal_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("signal") << "signal" << false;
+        QTest::newRow("one bit now and then") << "bit" << false;
+        QTest::newRow("digital silence") << "zeros" << true;
+        QTest::newRow("nothing") << "nothing" << true;
+    }
+
+    void captureLostWithoutSignal()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, lost);
+        AdvancedAudioDevice device(nullptr, QStringLiteral("lost"), QStringLiteral("UMM-6 lost"));
+        GeneratorAudioInput input;
+        input.setAudioDevice(&device);
+        input.setNoDataLimitMs(300);
+        QSignalSpy lostSpy(&input, &DeviceAudioInput::captureLost);
+        if (lost)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Capture of \"lost\" lost: no signal"));
+        input.start();
+        int fed = 0;
+        QTimer feeder;
+        feeder.setInterval(50);
+        connect(&feeder, &QTimer::timeout, this, [&] {
+            ++fed;
+            if (kind == QLatin1String("signal"))
+                input.generator()->feed(rampBytes(fed * 480, 480));
+            else if (kind == QLatin1String("bit")) // one sample of one bit in 0.2 s
+                input.generator()->feed(int16Bytes(QList<qint16>(480, 0)) + (fed % 4 == 0 ? rampBytes(1, 1) : QByteArray()));
+            else if (kind == QLatin1String("zeros"))
+                input.generator()->feed(QByteArray(960, 0));
+        });
+        feeder.start();
+        // Five times the limit.
+        QTRY_VERIFY_WITH_TIMEOUT(fed >= 30, 10000);
+        QCOMPARE(lostSpy.count(), lost ? 1 : 0);
+        feeder.stop();
+        input.stop();
     }
 
     // A receiver of a block may stop or restart the capture, or select another microphone, right

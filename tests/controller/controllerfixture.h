@@ -23,6 +23,7 @@ struct FakeSystem
     QDateTime now{QDate(2026, 12, 16), QTime(21, 0)};
     QStringList screenshots; // "all|folder|message" of each series
     std::function<void()> duringScreenshot;
+    std::function<void()> inputsChanged; // the controller's handler of the system's notice
 
     void plug(const QString &p_id, const QString &p_description) { inputs.append({p_id, p_description, {}}); }
     void unplug(const QString &p_id)
@@ -39,6 +40,9 @@ struct FakeSystem
     {
         ControllerEnvironment environment;
         environment.audioInputs = [this] { return inputs; };
+        environment.watchAudioInputs = [this](QObject *, std::function<void()> p_changed) {
+            inputsChanged = std::move(p_changed);
+        };
         environment.monotonicMs = [this] { return ms; };
         environment.now = [this] { return now; };
         environment.takeScreenshot = [this](bool p_all, QString p_folder, bool p_message) {

@@ -103,6 +103,7 @@ private slots:
     void measuringMessages();
     void measuringOnResetsDisplay();
     void measuringOffAlwaysWorks();
+    void unplugDuringMeasurementStopsEverything_data();
     void unplugDuringMeasurementStopsEverything();
     void unplugDuringCorrection_data();
     void unplugDuringCorrection();
@@ -403,17 +404,38 @@ void TestQMLAudioInterface::measuringOffAlwaysWorks()
     QVERIFY(!c->audioMeasuring());
 }
 
+void TestQMLAudioInterface::unplugDuringMeasurementStopsEverything_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("refresh button") << "refresh";
+    QTest::newRow("system's notice") << "notice";
+    QTest::newRow("capture lost, still listed") << "capture";
+}
+
+// However the loss is noticed, measuring and recording end; the microphone comes back as the
+// refresh button or the system's notice offers it.
 void TestQMLAudioInterface::unplugDuringMeasurementStopsEverything()
 {
+    QFETCH(QString, how);
     QMLAudioInterface *c = makeWithMicrophone();
+    if (how == QStringLiteral("notice"))
+        QVERIFY2(m_system.inputsChanged, "the controller follows the system's list");
     enterMeasurementMode(RM::ModeConcert);
     QCOMPARE(c->recordState(), RS::StateMeasurement);
     QVERIFY(c->audioRecording());
     QVERIFY(records()->m_startDateTime.isValid());
 
-    m_system.unplug(m_micId);
-    c->refresh();
+    if (how == QStringLiteral("capture")) {
+        emit c->audioInput()->captureLost();
+    } else {
+        m_system.unplug(m_micId);
+        if (how == QStringLiteral("refresh"))
+            c->refresh();
+        else
+            m_system.inputsChanged();
+    }
     QCOMPARE(c->deviceIndex(), -1);
+    QCOMPARE(c->audioInputModel()->rowCount(), 0);
     QVERIFY(!c->audioMeasuring());
     QVERIFY(!c->audioRecording());
     QVERIFY(!records()->m_startDateTime.isValid());
@@ -422,6 +444,16 @@ void TestQMLAudioInterface::unplugDuringMeasurementStopsEverything()
     QCOMPARE(c->recordMode(), RM::ModeUndefined);
     QCOMPARE(m_system.screenshots.size(), 1); // the concert ended as it always ends
     QVERIFY(messages().contains(QStringLiteral("Device disconnected : measuring and recording stopped.")));
+
+    if (how != QStringLiteral("capture"))
+        m_system.plug(m_micId, QStringLiteral("UMM-6 Test"));
+    if (how == QStringLiteral("refresh") || !m_system.inputsChanged)
+        c->refresh();
+    else
+        m_system.inputsChanged();
+    QCOMPARE(c->deviceIndex(), 0);
+    QCOMPARE(settings()->inputDeviceId(), m_micId);
+    QVERIFY(!c->audioMeasuring());
 }
 
 void TestQMLAudioInterface::unplugDuringCorrection_data()

@@ -9,6 +9,7 @@
 #include "controllerfixture.h"
 #include "datamusicrecordmgr.h"
 #include "ummsignal.h"
+#include "ummsource.h"
 
 using RS = QMLAudioInterfaceSource::RecordState;
 using RM = QMLAudioInterfaceSource::RecordMode;
@@ -61,6 +62,7 @@ class TestControllerUmm : public QObject
 
 private slots:
     void calibrateThenMeasure();
+    void microphoneUnpluggedDuringConcert();
 };
 
 void TestControllerUmm::calibrateThenMeasure()
@@ -132,6 +134,82 @@ void TestControllerUmm::calibrateThenMeasure()
     QVERIFY(!controller.audioRecording());
     QVERIFY(!controller.audioMeasuring());
     QCOMPARE(controller.recordState(), RS::StateReadyForMeasurement);
+}
+
+// The microphone's source taken away during a recorded concert: measuring and recording end as
+// on an unplugged microphone, the record keeps only measured minutes and gets its summary, the
+// user is told, and the microphone is offered again once it is back.
+void TestControllerUmm::microphoneUnpluggedDuringConcert()
+{
+    ApplicationSettings *settings = ApplicationSettings::instance();
+    settings->setEstablishment(QStringLiteral("Le Club"));
+    settings->addRoom(QStringLiteral("Main Hall"));
+    settings->setInputDeviceId(QString());
+
+    qint64 clockOffset = 0;
+    QMLAudioInterface controller(nullptr, systemWithClockOffset(clockOffset));
+    QCOMPARE(controller.deviceIndex(), 0);
+    AdvancedAudioDevice *mic = controller.audioInputModel()->deviceFromId(settings->inputDeviceId());
+    QVERIFY(mic);
+    markCalibrated(mic, kCalibrationPeakDbfs);
+    QVERIFY(UmmSignal::sine(1000, kCalibrationPeakDbfs - 10.0));
+    QTest::qWait(1500);
+    QVERIFY(runShortCorrection(controller, clockOffset, 6, 5500,
+                               [&] { controller.setRecordState(RS::StateRoomCorrection); }));
+
+    controller.setEventName(QStringLiteral("Unplugged"));
+    controller.setRecordMode(RM::ModeConcert);
+    QVERIFY(controller.audioRecording());
+    const QString folder = DataMusicRecordMgr::instance()->m_recordDir.absolutePath();
+    QVERIFY(QTest::qWaitFor([&] { return !recordLines(folder).isEmpty(); }, 75000));
+
+    const double measured = controller.fastLAeq(); // the sine, as measured
+    QVERIFY(measured > 40);
+    QSignalSpy messages(AppMgr::instance(), &AppMgr::messageChanged);
+    UmmSource source;
+    QVERIFY2(source.unplug(), qPrintable(source.error()));
+    QVERIFY(QTest::qWaitFor([&] { return controller.deviceIndex() == -1; }, 10000));
+    QVERIFY(!controller.audioRecording());
+    QVERIFY(!controller.audioMeasuring());
+    QCOMPARE(controller.recordMode(), RM::ModeUndefined);
+    QCOMPARE(controller.audioInputModel()->rowCount(), 0);
+    QStringList texts;
+    for (const QList<QVariant> &message : std::as_const(messages))
+        texts << message.at(0).toString();
+    QVERIFY2(texts.contains(QStringLiteral("Device disconnected : measuring and recording stopped.")),
+             qPrintable(texts.join(QLatin1Char('|'))));
+
+    // The record ended with its summary; each of its lines is a measured minute of the sine, or
+    // a gap line that holds no value.
+    QDirIterator files(folder, {QStringLiteral("*.txt")}, QDir::Files);
+    QVERIFY(files.hasNext());
+    QFile file(files.next());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString content = QString::fromLatin1(file.readAll());
+    static const QRegularExpression count(QStringLiteral("\\nNbLignes[,;](\\d+)\\n"));
+    const QRegularExpressionMatch summary = count.match(content);
+    QVERIFY2(summary.hasMatch(), qPrintable(content));
+    const QStringList lines = recordLines(folder);
+    QCOMPARE(summary.captured(1).toInt(), lines.size());
+    for (const QString &line : lines) {
+        const QList<double> values = lineValues(line);
+        QCOMPARE(values.size(), 18);
+        if (std::isnan(values.at(1))) { // a gap: nothing but the time
+            for (int column = 2; column < values.size(); ++column)
+                QVERIFY2(std::isnan(values.at(column)), qPrintable(line));
+            continue;
+        }
+        for (int column = 2; column <= 6; ++column)
+            QVERIFY2(std::abs(values.at(column) - measured) <= kTolerance, qPrintable(line));
+        for (int column = 8; column < values.size(); ++column)
+            QVERIFY2(std::isfinite(values.at(column)), qPrintable(line));
+    }
+
+    // Back: offered again, as the refresh button would.
+    QVERIFY2(source.plug(), qPrintable(source.error()));
+    QVERIFY(QTest::qWaitFor([&] { return controller.deviceIndex() == 0; }, 10000));
+    QCOMPARE(controller.audioInputModel()->rowCount(), 1);
+    QVERIFY(settings->inputDeviceId().contains(QStringLiteral("umm")));
 }
 
 QTEST_MAIN(TestControllerUmm)
