@@ -8,8 +8,32 @@
 
 #include "advancedaudiodevice.h"
 
+namespace {
+
+// Qt's PulseAudio backend sizes only its own ring buffer with setBufferSize(): the record stream
+// it opens lets the server keep 1024 frames (21 ms) for us and drop the rest whenever our audio
+// thread is held off longer, as on a loaded machine. libpulse lets a process choose the latency
+// of the streams it opens: the server then keeps up to its own maximum (tens of seconds of this
+// format) and hands it over every 100 ms, and setBufferSize() sizes what Qt keeps after that.
+// A value set by the user stays. Done before the first capture source is made: libpulse reads it
+// when a stream is opened.
+void askForCaptureLatency()
+{
+#ifdef Q_OS_LINUX
+    static const bool done = [] {
+        if (qEnvironmentVariableIsEmpty("PULSE_LATENCY_MSEC"))
+            qputenv("PULSE_LATENCY_MSEC", "100");
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
+
+} // namespace
+
 DeviceAudioInput::DeviceAudioInput(QObject *p_parent) : AbstractAudioInput(p_parent)
 {
+    askForCaptureLatency();
     m_noDataTimer.setSingleShot(true);
     m_noDataTimer.setInterval(defaultNoDataLimitMs);
     connect(&m_noDataTimer, &QTimer::timeout, this, &DeviceAudioInput::onNoData);
@@ -23,8 +47,9 @@ void DeviceAudioInput::makeAudioSource()
 {
     const QAudioFormat format = m_device->format();
     m_audioSource = new QAudioSource(m_device->audioDevice(), format, this);
-    // The system keeps this much audio while the GUI thread is busy; the backend's default (a
-    // quarter of a second) loses samples whenever the thread stalls longer.
+    // Qt keeps this much audio while the GUI thread is busy; the backend's default (a quarter of
+    // a second) loses samples whenever the thread stalls longer. On PulseAudio the server's part
+    // comes from askForCaptureLatency().
     m_audioSource->setBufferSize(format.bytesForDuration(captureBufferMicroseconds));
     const QString name = m_device->description().isEmpty() ? m_device->id() : m_device->description();
     QAudioSource *source = m_audioSource;

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMediaDevices>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +80,9 @@ class TestUmmCapture : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The program as a user starts it: nothing in the environment sizes the server's buffer
+        // (the test harness sets one for every other audio test).
+        qunsetenv("PULSE_LATENCY_MSEC");
         QCoreApplication::setOrganizationName(QStringLiteral("quov"));
         QCoreApplication::setApplicationName(QStringLiteral("VESKARO"));
         QAudioDevice umm;
@@ -154,10 +158,20 @@ private Q_SLOTS:
         QCOMPARE(m_saturation, expected);
     }
 
-    // A counting signal of 11 seconds arrives complete and in order: no gap, no repeated block.
+    // A counting signal of 11 seconds arrives complete and in order: no gap, no repeated block,
+    // also while the capturing process is held off the processor (as a loaded machine holds it
+    // off) for 0.4 s at a time, six times: the capture keeps what arrives meanwhile.
     // (What the virtual microphone had queued before the capture started may come first.)
+    void continuousStream_data()
+    {
+        QTest::addColumn<bool>("heldOff");
+        QTest::newRow("idle machine") << false;
+        QTest::newRow("held off") << true;
+    }
+
     void continuousStream()
     {
+        QFETCH(bool, heldOff);
         QVERIFY(UmmSignal::silence());
         QTest::qWait(500);
         const qsizetype length = 11 * 48000;
@@ -173,6 +187,16 @@ private Q_SLOTS:
         m_input->start();
         QVERIFY(QTest::qWaitFor([&] { return !m_blocks.isEmpty(); }, 5000));
         QVERIFY(UmmSignal::wav(path));
+        QProcess load;
+        if (heldOff) {
+            // Stops and continues this process from outside; bounded, and it always continues it.
+            load.start(QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("trap 'kill -CONT %1' EXIT; for i in 1 2 3 4 5 6; do sleep 0.5; "
+                                       "kill -STOP %1; sleep 0.4; kill -CONT %1; done")
+                            .arg(QCoreApplication::applicationPid())});
+            QVERIFY(load.waitForStarted());
+        }
         // Wait until the pattern has passed and silence follows it.
         auto finished = [&] {
             const QList<double> all = captured();
@@ -181,11 +205,17 @@ private Q_SLOTS:
         };
         QVERIFY(QTest::qWaitFor(finished, 30000));
         m_input->stop();
+        if (heldOff) {
+            QVERIFY(load.state() == QProcess::NotRunning || load.waitForFinished(10000));
+            QCOMPARE(load.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(load.exitCode(), 0);
+        }
 
         for (const QList<double> &block : std::as_const(m_blocks))
             QVERIFY2(block.size() >= 48000, "blocks of at least one second");
         const QList<double> all = captured();
         const qsizetype start = patternStart(all, pattern);
+        QVERIFY2(start >= 0, "the pattern's first second was captured");
         for (qsizetype i = 0; i < length; ++i) {
             if (all.at(start + i) * 32768.0 != pattern.at(i))
                 QFAIL(qPrintable(QStringLiteral("sample %1 of the pattern is %2, expected %3")
