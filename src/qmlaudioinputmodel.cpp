@@ -87,6 +87,8 @@ bool QMLAudioInputModel::setData(const QModelIndex &index, const QVariant &value
         device->clearFrequencyResponse();
         device->setSensitivity(sensitivity, true);
         changed.append(HasCustomSensitivityRole);
+        // A calibration counts only with a usable sensitivity.
+        changed.append(CalibratedRole);
         break;
     }
     case HasSerialRole:

@@ -89,8 +89,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("signalled"); // empty: no signal
         QTest::newRow("calibrated signals its date") << 0 << 259 << QVariant(true) << true << QList<int>{259, 260};
         QTest::newRow("custom flag") << 0 << 261 << QVariant(true) << true << QList<int>{261};
-        QTest::newRow("sensitivity signals the custom flag")
-            << 0 << 262 << QVariant(-12.5) << true << QList<int>{262, 261};
+        QTest::newRow("sensitivity signals the custom flag and the calibration")
+            << 0 << 262 << QVariant(-12.5) << true << QList<int>{262, 261, 259};
         QTest::newRow("serial") << 1 << 264 << QVariant("SN-42") << true << QList<int>{264};
         QTest::newRow("hasserial, kind 3") << 1 << 263 << QVariant(true) << true << QList<int>{};
         QTest::newRow("hasserial, kind 1") << 0 << 263 << QVariant(true) << true << QList<int>{};
