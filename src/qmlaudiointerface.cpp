@@ -197,7 +197,9 @@ void QMLAudioInterface::shutDown()
     m_recordStartTimer.stop();
     m_recordEndTimer.stop();
     m_elapsedRefreshTimer.stop();
-    // Each module quits and joins its worker thread; the capture lets go of its device.
+    // The system's device list is watched no longer; each module quits and joins its worker
+    // thread; the capture lets go of its device.
+    qDeleteAll(findChildren<QMediaDevices *>(Qt::FindDirectChildrenOnly));
     delete m_filterBankModule;
     m_filterBankModule = nullptr;
     delete m_calibrationModule;
