@@ -45,8 +45,7 @@ constexpr int kRoleSensitivity = 262;
 constexpr int kRoleCalibrated = 259;
 
 const QString kEstablishment = QStringLiteral("Le Club");
-const QString kCorrectedRoom = QStringLiteral("Grande salle");
-const QString kBareRoom = QStringLiteral("Terrasse");
+const QString kRoom = QStringLiteral("Grande salle");
 
 // Time for a state to settle (pages laid out, a started blink cycle under way) before it is measured.
 constexpr int kSettleMs = 1500;
@@ -74,8 +73,8 @@ void runEventLoopFor(int p_ms)
     loop.exec();
 }
 
-// The program as main() builds it, with a configured establishment: a calibrated microphone, one
-// room with a stored correction and one without.
+// The program as main() builds it, with a configured establishment: a calibrated microphone and a
+// room with a stored correction.
 class Program
 {
 public:
@@ -99,19 +98,15 @@ public:
         controller->refresh();
         if (!QTest::qWaitFor([this] { return m_audio->property("deviceIndex").toInt() >= 0; }, 15000))
             return fail(p_error, "the virtual microphone was not found");
-        QObject *inputs = m_engine.rootContext()->contextProperty(QStringLiteral("QMLAudioInputModel")).value<QObject *>();
-        const int device = m_audio->property("deviceIndex").toInt();
         bool set = false;
-        QMetaObject::invokeMethod(inputs, "set", Q_RETURN_ARG(bool, set), Q_ARG(int, device),
+        QMetaObject::invokeMethod(inputs(), "set", Q_RETURN_ARG(bool, set),
+                                  Q_ARG(int, m_audio->property("deviceIndex").toInt()),
                                   Q_ARG(QVariant, QVariant(-30.0)), Q_ARG(int, kRoleSensitivity));
-        QMetaObject::invokeMethod(inputs, "set", Q_RETURN_ARG(bool, set), Q_ARG(int, device),
-                                  Q_ARG(QVariant, QVariant(true)), Q_ARG(int, kRoleCalibrated));
-        if (!set)
+        if (!set || !setCalibrated(true))
             return fail(p_error, "the microphone could not be marked calibrated");
 
         writeCorrection(settings->inputDeviceId());
-        settings->addRoom(kCorrectedRoom);
-        settings->addRoom(kBareRoom);
+        settings->addRoom(kRoom);
 
         m_engine.load(QUrl(QStringLiteral("qrc:/zelmora/qml/main_desktop.qml")));
         if (m_engine.rootObjects().isEmpty())
@@ -139,23 +134,18 @@ public:
         }
     }
 
-    // No record mode, the room chosen (with or without its correction), then the mode asked for.
-    bool enter(const QString &p_room, int p_mode, QString *p_error)
+    // No record mode, the microphone calibrated or not (the status button then blinks "Calibration
+    // Needed"), then the mode asked for.
+    bool enter(bool p_calibrated, int p_mode, QString *p_error)
     {
-        ApplicationSettings *settings = ApplicationSettings::instance();
         setMode(kModeUndefined);
         if (!QTest::qWaitFor([this] { return !m_audio->property("audioMeasuring").toBool(); }, 10000))
             return fail(p_error, "the measurement did not stop");
-        const int room = settings->roomModel()->stringList().indexOf(p_room);
-        if (room < 0)
-            return fail(p_error, "the room is missing");
-        if (settings->roomIndex() != room)
-            settings->setRoomIndex(room);
-        const bool corrected = p_room == kCorrectedRoom;
-        if (!QTest::qWaitFor([&] { return (m_audio->property("correctionName").toString() != QString()) == corrected; },
-                             10000))
-            return fail(p_error, "the room's correction did not load");
-        if (corrected && m_audio->property("recordState").toInt() != kStateReadyForMeasurement)
+        if (!setCalibrated(p_calibrated))
+            return fail(p_error, "the microphone's calibration could not be set");
+        if (p_calibrated
+            && !QTest::qWaitFor([this] { return m_audio->property("recordState").toInt() == kStateReadyForMeasurement; },
+                                10000))
             return fail(p_error, "the controller is not ready to measure");
         if (p_mode != kModeUndefined) {
             setMode(p_mode);
@@ -185,6 +175,20 @@ private:
         return false;
     }
 
+    QObject *inputs() const
+    {
+        return m_engine.rootContext()->contextProperty(QStringLiteral("QMLAudioInputModel")).value<QObject *>();
+    }
+
+    bool setCalibrated(bool p_calibrated)
+    {
+        bool set = false;
+        QMetaObject::invokeMethod(inputs(), "set", Q_RETURN_ARG(bool, set),
+                                  Q_ARG(int, m_audio->property("deviceIndex").toInt()),
+                                  Q_ARG(QVariant, QVariant(p_calibrated)), Q_ARG(int, kRoleCalibrated));
+        return set;
+    }
+
     void setMode(int p_mode)
     {
         m_audio->setProperty("recordMode", p_mode);
@@ -196,7 +200,7 @@ private:
         const QList<double> gain(10, 0.0);
         MusicCalibrationFile file;
         file.create();
-        file.writeMainHeader(p_id, kEstablishment, kCorrectedRoom);
+        file.writeMainHeader(p_id, kEstablishment, kRoom);
         file.writeRoomCorrectionHeader();
         file.writeConsoleCorrectionHeader();
         file.writeCorrectionResults(level, level, level, level, level, level, gain, gain, gain);
@@ -212,10 +216,10 @@ private:
 
 Program *s_program = nullptr;
 
-void measureState(benchmark::State &p_state, const QString &p_room, int p_mode)
+void measureState(benchmark::State &p_state, bool p_calibrated, int p_mode)
 {
     QString error;
-    if (!s_program->enter(p_room, p_mode, &error)) {
+    if (!s_program->enter(p_calibrated, p_mode, &error)) {
         p_state.SkipWithError(error.toStdString());
         return;
     }
@@ -244,12 +248,10 @@ void measureState(benchmark::State &p_state, const QString &p_room, int p_mode)
     p_state.counters["rss_MiB"] = residentMiB();
 }
 
-// "Calibration Needed" is not reachable with a calibrated microphone; "Correction Needed" is what a
-// configured program shows in a room without a correction.
-void BM_idleStatusBlinking(benchmark::State &p_state) { measureState(p_state, kBareRoom, kModeUndefined); }
-void BM_idleNothingBlinking(benchmark::State &p_state) { measureState(p_state, kCorrectedRoom, kModeUndefined); }
-void BM_measuring(benchmark::State &p_state) { measureState(p_state, kCorrectedRoom, kModeRehearsals); }
-void BM_recording(benchmark::State &p_state) { measureState(p_state, kCorrectedRoom, kModeConcert); }
+void BM_idleStatusBlinking(benchmark::State &p_state) { measureState(p_state, false, kModeUndefined); }
+void BM_idleNothingBlinking(benchmark::State &p_state) { measureState(p_state, true, kModeUndefined); }
+void BM_measuring(benchmark::State &p_state) { measureState(p_state, true, kModeRehearsals); }
+void BM_recording(benchmark::State &p_state) { measureState(p_state, true, kModeConcert); }
 
 // Waits until the window has drawn a frame, or until a short while has passed without one (nothing
 // visible changed).
@@ -276,7 +278,7 @@ double threadCpuSeconds()
 void BM_logMessage(benchmark::State &p_state)
 {
     QString error;
-    if (!s_program->enter(kCorrectedRoom, kModeUndefined, &error)) {
+    if (!s_program->enter(true, kModeUndefined, &error)) {
         p_state.SkipWithError(error.toStdString());
         return;
     }
