@@ -94,7 +94,10 @@ ToolBar {
     }
 
     // A tool button whose foreground runs from the bar's background to its signal colour, cycle
-    // after cycle, while it blinks; a started cycle always ends.
+    // after cycle, while it blinks; a started cycle always ends. The colour moves in steps of
+    // __stepMs (one frame each: at most 8 frames a second) instead of at every frame, and each step
+    // mixes the colours the button has at that moment, so a change of state or theme shows at the
+    // next step.
     component BlinkingButton: ToolButton {
         id: button
 
@@ -102,31 +105,33 @@ ToolBar {
         property color restColor: Material.background
         property bool blinking: false
         property int cycleDuration: 1000
-        property color __blinkColor: signalColor
-        readonly property bool blinkRunning: blinkAnimation.running
+        readonly property int __stepMs: 125
+        // Steps of the running cycle: 0 (the rest colour) to __steps - 1 (the signal colour).
+        readonly property int __steps: Math.max(2, Math.round(cycleDuration / __stepMs))
+        property int __step: 0
+        readonly property bool blinkRunning: blinkTimer.running
 
-        Material.foreground: blinkAnimation.running ? __blinkColor : signalColor
+        // The colour a fraction t of the way from one colour to another, components (alpha
+        // included) mixed linearly.
+        function __mix(from: color, to: color, t: real): color {
+            return Qt.rgba(from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
+                           from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t)
+        }
+
+        Material.foreground: blinkTimer.running ? __mix(restColor, signalColor, __step / (__steps - 1)) : signalColor
         ToolTip.visible: hovered && ToolTip.text !== ""
         ToolTip.delay: 500
         display: text === "" ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon
         Layout.fillWidth: true
         Layout.fillHeight: true
 
-        onSignalColorChanged: {
-            if (blinkAnimation.running && blinking)
-                blinkAnimation.restart()
-        }
-
-        ColorAnimation {
-            id: blinkAnimation
-            target: button
-            property: "__blinkColor"
-            from: button.restColor
-            to: button.signalColor
-            duration: button.cycleDuration
-            loops: Animation.Infinite
-            alwaysRunToEnd: true
-            running: button.blinking
+        Timer {
+            id: blinkTimer
+            interval: button.cycleDuration / button.__steps
+            repeat: true
+            // Runs on to the end of a started cycle once the blinking stops.
+            running: button.blinking || button.__step !== 0
+            onTriggered: button.__step = (button.__step + 1) % button.__steps
         }
     }
 

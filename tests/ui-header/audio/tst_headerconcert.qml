@@ -5,6 +5,7 @@ import QtTest
 import CommonUI
 import EngineAPI
 import "../common"
+import "../common/blinkcolour.js" as Blink
 
 // The header tool bar over the real controller measuring the virtual microphone: the status steps
 // before a measurement, a concert started and stopped through its dialogs, a rehearsal.
@@ -150,6 +151,58 @@ TestCase {
         tryCompare(QMLAudio, "recordState", RecordState.StateReadyForMeasurement, 5000)
     }
 
+    // What the status button draws after each change of state and of theme while it blinks: the
+    // colours of the new state over the background of the theme shown, from the next step on, not
+    // those of the cycle under way.
+    function test_2a_statusBlinkDrawnAfterEachChange() {
+        window.width = 1280
+        window.height = 720
+        tryCompare(window.bar, "landscape", true)
+        mouseMove(window.contentItem, window.width - 5, window.height - 5)
+        const status = cell("statusButton")
+        const orange = Material.color(Material.Orange)
+        const yellow = Material.color(Material.Yellow)
+        const rows = [
+            { what: "microphone not found, dark", dark: true, device: -1, calibrated: true, color: orange,
+              shot: "blink-no-microphone-dark" },
+            { what: "calibration needed, dark", dark: true, device: 0, calibrated: false, color: yellow,
+              shot: "blink-calibration-dark" },
+            { what: "calibration needed, light", dark: false, device: 0, calibrated: false, color: yellow,
+              shot: "blink-calibration-light" },
+            { what: "microphone not found, light", dark: false, device: -1, calibrated: false, color: orange,
+              shot: "blink-no-microphone-light" }
+        ]
+        for (const row of rows) {
+            window.dark = row.dark
+            QMLAudio.deviceIndex = row.device
+            if (row.device >= 0)
+                setCalibrated(row.calibrated)
+            verify(status.visible, row.what)
+            Blink.verifyDrawnBlink(testCase, status, () => status.Material.foreground, window.bar.Material.background, row.color, row.what)
+            Blink.waitWellIntoCycle(testCase, () => status.Material.foreground, window.bar.Material.background, row.color)
+            QmlTest.saveScreenshot(window.frame, row.shot)
+        }
+        // "Correction Needed" (calibrated, no correction for a room without one) in both themes.
+        AppSettings.addRoom("Sans correction")
+        tryCompare(QMLAudio, "correctionName", "", 5000)
+        setCalibrated(true)
+        QMLAudio.deviceIndex = 0
+        compare(status.text, "Correction Needed")
+        for (const dark of [true, false]) {
+            window.dark = dark
+            Blink.verifyDrawnBlink(testCase, status, () => status.Material.foreground, window.bar.Material.background, yellow, "correction needed")
+            Blink.waitWellIntoCycle(testCase, () => status.Material.foreground, window.bar.Material.background, yellow)
+            QmlTest.saveScreenshot(window.frame, "blink-correction-" + (dark ? "dark" : "light"))
+        }
+        window.dark = true
+        AppSettings.removeRoom(AppSettings.roomIndex)
+        AppSettings.roomIndex = 0
+        QMLAudio.deviceIndex = 0
+        setCalibrated(true)
+        tryCompare(QMLAudio, "recordState", RecordState.StateReadyForMeasurement, 5000)
+        verify(!status.visible)
+    }
+
     function test_3_concertStartAndStop() {
         window.width = 1280
         window.height = 720
@@ -193,6 +246,15 @@ TestCase {
         tryVerify(() => QMLAudio.elapsedTime >= 1000, 5000)
         compare(elapsed.text, window.bar.elapsedText(QMLAudio.elapsedTime))
         verify(elapsed.text !== "00:00:00")
+        mouseMove(window.contentItem, window.width - 5, window.height - 5)
+        for (const dark of [true, false]) {
+            window.dark = dark
+            const red = Material.color(Material.Red)
+            Blink.verifyDrawnBlink(testCase, record, () => record.Material.foreground, window.bar.Material.background, red, "recording")
+            Blink.waitWellIntoCycle(testCase, () => record.Material.foreground, window.bar.Material.background, red)
+            QmlTest.saveScreenshot(window.frame, "blink-recording-" + (dark ? "dark" : "light"))
+        }
+        window.dark = true
         waitForRendering(window.contentItem)
         QmlTest.saveScreenshot(window.frame, "bar-recording-landscape")
 
@@ -238,6 +300,15 @@ TestCase {
         const elapsed = cell("customCustomTimerItem")
         verify(elapsed.visible)
         compare(elapsed.Material.foreground, Material.color(Material.Green))
+        mouseMove(window.contentItem, window.width - 5, window.height - 5)
+        for (const dark of [true, false]) {
+            window.dark = dark
+            const green = Material.color(Material.Green)
+            Blink.verifyDrawnBlink(testCase, rehearsal, () => rehearsal.Material.foreground, window.bar.Material.background, green, "rehearsal")
+            Blink.waitWellIntoCycle(testCase, () => rehearsal.Material.foreground, window.bar.Material.background, green)
+            QmlTest.saveScreenshot(window.frame, "blink-rehearsal-" + (dark ? "dark" : "light"))
+        }
+        window.dark = true
         waitForRendering(window.contentItem)
         QmlTest.saveScreenshot(window.frame, "bar-rehearsal-portrait")
         mouseClick(rehearsal)

@@ -6,6 +6,7 @@ import QtTest
 import CommonUI
 import EngineAPI
 import "../common"
+import "../common/blinkcolour.js" as Blink
 
 // The header tool bar with the real controller and settings, no microphone attached.
 TestCase {
@@ -23,6 +24,21 @@ TestCase {
     Component {
         id: signalSpy
         SignalSpy {}
+    }
+
+    // Every foreground a button takes, in order.
+    Component {
+        id: foregroundRecorder
+        Connections {
+            required property Item button
+            property var values: []
+            target: button ? button.Material : null
+            // A copy: a colour read from a property would follow it.
+            function onForegroundChanged() {
+                const c = button.Material.foreground
+                values.push(Qt.rgba(c.r, c.g, c.b, c.a))
+            }
+        }
     }
 
     function createWindow(width, height, dark) {
@@ -184,6 +200,59 @@ TestCase {
                          && Math.abs(status.Material.foreground.g - background.g) < 0.15, 2500)
         tryVerify(() => Math.abs(status.Material.foreground.r - orange.r) < 0.15
                          && Math.abs(status.Material.foreground.g - orange.g) < 0.15, 2500)
+    }
+
+    // The blink moves in steps, not at every frame: one whole cycle, from one return to the
+    // background to the next, takes at most 2000 ms / 125 ms = 16 colours, each on the way from the
+    // background to orange.
+    function test_statusBlinksInSteps() {
+        const window = createWindow(1000, 600)
+        const status = cell(window, "statusButton")
+        const rest = window.bar.Material.background
+        const orange = Material.color(Material.Orange)
+        const recorder = createTemporaryObject(foregroundRecorder, testCase, { button: status })
+        const fromRest = c => Math.max(Math.abs(c.r - rest.r), Math.abs(c.g - rest.g), Math.abs(c.b - rest.b),
+                                       Math.abs(c.a - rest.a))
+        const returns = () => {
+            const found = []
+            for (let i = 1; i < recorder.values.length; ++i) {
+                if (fromRest(recorder.values[i]) < fromRest(recorder.values[i - 1]))
+                    found.push(i)
+            }
+            return found
+        }
+        tryVerify(() => returns().length >= 2, 7000, "two returns to the background")
+        const found = returns()
+        const cycle = recorder.values.slice(found[0], found[1])
+        verify(cycle.length >= 4 && cycle.length <= 16, cycle.length + " colours in one cycle")
+        for (const value of cycle) {
+            const t = fromRest(value) / fromRest(orange)
+            const expected = Qt.rgba(rest.r + (orange.r - rest.r) * t, rest.g + (orange.g - rest.g) * t,
+                                     rest.b + (orange.b - rest.b) * t, rest.a + (orange.a - rest.a) * t)
+            verify(Math.abs(value.r - expected.r) < 0.01 && Math.abs(value.g - expected.g) < 0.01
+                   && Math.abs(value.b - expected.b) < 0.01 && Math.abs(value.a - expected.a) < 0.01,
+                   value + " lies on the way from " + rest + " to " + orange)
+        }
+    }
+
+    // What the status button draws while it blinks, in the dark theme, then in the light one after
+    // a switch while a cycle runs: from the background of the theme shown to orange.
+    function test_statusBlinkDrawnInTheThemeShown() {
+        const window = createWindow(1000, 600, true)
+        const status = cell(window, "statusButton")
+        mouseMove(window.contentItem, window.width - 5, window.height - 5)
+        const orange = Material.color(Material.Orange)
+        const dark = Blink.copy(window.bar.Material.background)
+        Blink.verifyDrawnBlink(testCase, status, () => status.Material.foreground, dark, orange, "dark")
+        Blink.waitWellIntoCycle(testCase, () => status.Material.foreground, dark, orange)
+        QmlTest.saveScreenshot(window.frame, "blink-no-microphone-dark")
+        window.dark = false
+        verify(!Qt.colorEqual(window.bar.Material.background, dark))
+        Blink.verifyDrawnBlink(testCase, status, () => status.Material.foreground, window.bar.Material.background, orange, "light, after the switch")
+        Blink.waitWellIntoCycle(testCase, () => status.Material.foreground, window.bar.Material.background, orange)
+        QmlTest.saveScreenshot(window.frame, "blink-no-microphone-light")
+        window.dark = true
+        Blink.verifyDrawnBlink(testCase, status, () => status.Material.foreground, dark, orange, "dark again")
     }
 
     function test_audienceIndicator() {
