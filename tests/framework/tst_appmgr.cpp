@@ -168,6 +168,42 @@ private Q_SLOTS:
         QCOMPARE(spy.size(), 5);
     }
 
+    // What a view that has taken the text up to a position gets since then: the new text, and where
+    // the text now begins, through appends, a clearing and the cut at the bound.
+    void logsSincePositions()
+    {
+        m_mgr->clearLogs();
+        const qint64 start = m_mgr->logsSince(0).value(QStringLiteral("begin")).toLongLong();
+        m_mgr->setLogs(QStringLiteral("one\n"));
+        m_mgr->setLogs(QStringLiteral("two\n"));
+        QVariantMap since = m_mgr->logsSince(start + 4);
+        QCOMPARE(since.value(QStringLiteral("text")).toString(), QStringLiteral("two\n"));
+        QCOMPARE(since.value(QStringLiteral("begin")).toLongLong(), start);
+        QCOMPARE(since.value(QStringLiteral("end")).toLongLong(), start + 8);
+        // Before the text's start: all of it.
+        QCOMPARE(m_mgr->logsSince(start - 1).value(QStringLiteral("text")).toString(), QStringLiteral("one\ntwo\n"));
+
+        m_mgr->clearLogs();
+        m_mgr->setLogs(QStringLiteral("three\n"));
+        since = m_mgr->logsSince(start + 8);
+        // A clearing drops what was shown.
+        QCOMPARE(since.value(QStringLiteral("begin")).toLongLong(), start + 8);
+        QCOMPARE(since.value(QStringLiteral("text")).toString(), QStringLiteral("three\n"));
+
+        // Over the line bound the oldest lines go: the start moves by what was cut.
+        const qint64 before = since.value(QStringLiteral("end")).toLongLong();
+        for (int i = 0; i < AppMgr::kMaxLogLines; ++i)
+            m_mgr->setLogs(QStringLiteral("line %1\n").arg(i, 4, 10, QLatin1Char('0')));
+        since = m_mgr->logsSince(before);
+        const QString text = m_mgr->logs();
+        QCOMPARE(since.value(QStringLiteral("end")).toLongLong() - since.value(QStringLiteral("begin")).toLongLong(),
+                 text.size());
+        QVERIFY(!text.startsWith(QStringLiteral("three")));
+        QVERIFY(since.value(QStringLiteral("begin")).toLongLong() > before);
+        QCOMPARE(since.value(QStringLiteral("text")).toString(), text);
+        m_mgr->clearLogs();
+    }
+
     void logTextBoundedAcrossThreads_data()
     {
         QTest::addColumn<int>("count");

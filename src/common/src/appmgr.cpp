@@ -1,5 +1,7 @@
 #include "appmgr.h"
 
+#include <QTextDocument>
+
 #include <QAuthenticator>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -461,11 +463,28 @@ QString AppMgr::logs() const
     return m_logs;
 }
 
+QVariantMap AppMgr::logsSince(qint64 p_from) const
+{
+    QMutexLocker locker(&m_logsMutex);
+    const qint64 end = m_logsBegin + m_logs.size();
+    const qint64 from = qBound(m_logsBegin, p_from, end);
+    return {{QStringLiteral("begin"), m_logsBegin},
+            {QStringLiteral("end"), end},
+            {QStringLiteral("text"), m_logs.mid(from - m_logsBegin)}};
+}
+
+void AppMgr::disableUndo(QQuickTextDocument *p_document) const
+{
+    if (p_document && p_document->textDocument())
+        p_document->textDocument()->setUndoRedoEnabled(false);
+}
+
 void AppMgr::setLogs(QString p_logs)
 {
     {
         QMutexLocker locker(&m_logsMutex);
         if (p_logs.isEmpty() && !m_logs.isEmpty()) {
+            m_logsBegin += m_logs.size();
             m_logs.clear();
             m_logLines = 0;
         }
@@ -487,6 +506,7 @@ void AppMgr::setLogs(QString p_logs)
                 --m_logLines;
             }
             m_logs.remove(0, cut);
+            m_logsBegin += cut;
         }
     }
     // Receivers are told in the manager's own thread. From another thread one queued signal

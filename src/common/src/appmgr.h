@@ -10,7 +10,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QQuickTextDocument>
 #include <QTranslator>
+#include <QVariantMap>
 #include <QUrl>
 
 #include <atomic>
@@ -82,6 +84,14 @@ public:
     Q_INVOKABLE void init();
     Q_INVOKABLE void showMessage(QString p_message);
     Q_INVOKABLE void clearLogs();
+    // What the log text gained since p_from, for a view that takes in only what is new. Positions
+    // count every character recorded since the start, cleared and cut ones included: "begin" is
+    // the position of the text's first character, "end" the position past its last, and "text"
+    // runs from p_from to the end (the whole text when p_from lies before "begin").
+    Q_INVOKABLE QVariantMap logsSince(qint64 p_from) const;
+    // Switches off the undo history of a text item's document (TextEdit.textDocument): a read-only
+    // view that is only appended to, like the log view, would otherwise keep every change it took.
+    Q_INVOKABLE void disableUndo(QQuickTextDocument *p_document) const;
     Q_INVOKABLE void login(QString p_login, QString p_credential);
 
     // "config" and "data": absolute paths of the configuration and data directories.
@@ -199,6 +209,7 @@ private:
     bool m_loginEnabled = false;
     QString m_logs;
     qsizetype m_logLines = 0;
+    qint64 m_logsBegin = 0; // position of m_logs' first character, see logsSince()
     std::atomic_bool m_logsSignalQueued = false;
     bool m_translatorInstalled = false;
     InterfaceLister m_interfaceLister;

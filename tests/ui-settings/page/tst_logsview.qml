@@ -21,7 +21,6 @@ TestCase {
     function init() {
         // The previous test's items are deleted later; they must not cover this test's ones.
         wait(0)
-        // A short log text: the view lays the whole text out again on every message.
         AppMgr.logs = ""
     }
 
@@ -102,6 +101,79 @@ TestCase {
         tryVerify(() => Math.abs(p.scroller.contentY - view.getEndPos()) < 1, 2000)
         verify(p.scroller.contentY > 0)
         verify(p.scroller.atYEnd)
+    }
+
+    // Lines "prefix 1" to "prefix count", one message each.
+    function logLines(prefix, first, last) {
+        for (let i = first; i <= last; ++i)
+            TestHooks.logInfo(prefix + " " + i)
+    }
+
+    // The text shown follows the log through appends, the cut of its oldest lines at the bound,
+    // a clearing and a burst from another thread, without keeping what it no longer shows.
+    function test_textFollowsTheLog() {
+        const view = createTemporaryObject(logsComponent, testCase)
+        waitForRendering(view)
+        const p = parts(view)
+        logLines("first", 1, 5)
+        compare(p.text.text, AppMgr.logs)
+
+        // Just under the bound of 4000 lines, then over it: the oldest lines go.
+        let block = ""
+        for (let i = 1; i <= 3990; ++i)
+            block += "filler line " + i + "\n"
+        AppMgr.logs = block
+        compare(p.text.text, AppMgr.logs)
+        logLines("over the bound", 1, 20)
+        verify(AppMgr.logs.indexOf("first 1\n") < 0, "the log was cut")
+        compare(p.text.text, AppMgr.logs)
+
+        AppMgr.logs = ""
+        compare(p.text.text, "")
+        logLines("after clearing", 1, 3)
+        compare(p.text.text, AppMgr.logs)
+
+        TestHooks.logFromThread("from the worker", 300)
+        tryVerify(() => AppMgr.logs.indexOf("from the worker 300\n") >= 0, 10000)
+        tryCompare(p.text, "text", AppMgr.logs)
+        verify(!p.text.canUndo, "no undo history grows with the log")
+    }
+
+    // Scrolled up, the lines in view stay in view while messages arrive, also when the oldest lines
+    // are cut; back at the end, the view follows the end again.
+    function test_keepsThePlaceWhenScrolledUp() {
+        const view = createTemporaryObject(logsComponent, testCase)
+        let block = ""
+        for (let i = 1; i <= 3900; ++i)
+            block += "kept line " + i + "\n"
+        AppMgr.logs = block
+        waitForRendering(view)
+        const p = parts(view)
+        tryVerify(() => p.scroller.atYEnd)
+
+        const topLine = () => {
+            const position = p.text.positionAt(p.text.leftPadding + 1, p.scroller.contentY + p.text.topPadding + 1)
+            const text = p.text.text
+            const start = text.lastIndexOf("\n", position - 1) + 1
+            return text.substring(start, text.indexOf("\n", start))
+        }
+        p.scroller.contentY = p.scroller.contentHeight / 2
+        const reading = topLine()
+        verify(reading.startsWith("kept line "), reading)
+        const readingY = p.scroller.contentY
+        logLines("while reading", 1, 5)
+        compare(p.scroller.contentY, readingY, "no jump to the end")
+        compare(topLine(), reading)
+
+        // Over the bound: the first quarter goes, the line read stays at the top.
+        logLines("over the bound", 1, 150)
+        verify(AppMgr.logs.indexOf("kept line 1\n") < 0, "the log was cut")
+        compare(topLine(), reading)
+        verify(p.scroller.contentY < readingY)
+
+        p.scroller.contentY = view.getEndPos()
+        logLines("at the end", 1, 30)
+        verify(Math.abs(p.scroller.contentY - view.getEndPos()) < 1, "the end stays in view")
     }
 
     function test_screenshot() {
