@@ -82,6 +82,17 @@ TestCase {
             compare(status.signalColor, Material.color(Material.Yellow))
             verify(status.blinkRunning)
             verify(String(status.icon.source).endsWith(row.icon), status.icon.source)
+            mouseMove(window.contentItem, window.width - 5, window.height - 5)
+            for (const dark of [true, false]) {
+                window.dark = dark
+                const shot = "blink-" + (row.calibrated ? "correction" : "calibration") + (dark ? "-dark" : "-light")
+                Blink.verifyDrawnBlink(testCase, status, () => status.Material.foreground, window.bar.Material.background,
+                                       Material.color(Material.Yellow), shot)
+                Blink.waitWellIntoCycle(testCase, () => status.Material.foreground, window.bar.Material.background,
+                                        Material.color(Material.Yellow))
+                QmlTest.saveScreenshot(window.frame, shot)
+            }
+            window.dark = true
             mouseClick(status)
             compare(row.signal.count, 1, row.text)
         }
@@ -166,9 +177,9 @@ TestCase {
             { what: "microphone not found, dark", dark: true, device: -1, calibrated: true, color: orange,
               shot: "blink-no-microphone-dark" },
             { what: "calibration needed, dark", dark: true, device: 0, calibrated: false, color: yellow,
-              shot: "blink-calibration-dark" },
+              shot: "blink-changed-calibration-dark" },
             { what: "calibration needed, light", dark: false, device: 0, calibrated: false, color: yellow,
-              shot: "blink-calibration-light" },
+              shot: "blink-changed-calibration-light" },
             { what: "microphone not found, light", dark: false, device: -1, calibrated: false, color: orange,
               shot: "blink-no-microphone-light" }
         ]
@@ -182,21 +193,7 @@ TestCase {
             Blink.waitWellIntoCycle(testCase, () => status.Material.foreground, window.bar.Material.background, row.color)
             QmlTest.saveScreenshot(window.frame, row.shot)
         }
-        // "Correction Needed" (calibrated, no correction for a room without one) in both themes.
-        AppSettings.addRoom("Sans correction")
-        tryCompare(QMLAudio, "correctionName", "", 5000)
-        setCalibrated(true)
-        QMLAudio.deviceIndex = 0
-        compare(status.text, "Correction Needed")
-        for (const dark of [true, false]) {
-            window.dark = dark
-            Blink.verifyDrawnBlink(testCase, status, () => status.Material.foreground, window.bar.Material.background, yellow, "correction needed")
-            Blink.waitWellIntoCycle(testCase, () => status.Material.foreground, window.bar.Material.background, yellow)
-            QmlTest.saveScreenshot(window.frame, "blink-correction-" + (dark ? "dark" : "light"))
-        }
         window.dark = true
-        AppSettings.removeRoom(AppSettings.roomIndex)
-        AppSettings.roomIndex = 0
         QMLAudio.deviceIndex = 0
         setCalibrated(true)
         tryCompare(QMLAudio, "recordState", RecordState.StateReadyForMeasurement, 5000)
