@@ -60,7 +60,10 @@ ToolBar {
         const ready = recordState >= RecordState.StateReadyForMeasurement
         const recordKind = recordMode === RecordMode.ModeAutomatic || recordMode === RecordMode.ModeConcert
         const waiting = !recording && timerEnabled
+        // rehearsalMicOn comes first: as the literal's last member it read back undefined here
+        // (Qt 6.11), and the rehearsal button never showed the microphone on.
         return {
+            rehearsalMicOn: measuring,
             elapsedVisible: timerEnabled || recordState === RecordState.StateMeasurement,
             elapsedColor: !recordKind ? Material.Green : waiting ? Material.Yellow : Material.Red,
             recordVisible: recordMode !== RecordMode.ModeRehearsals && ready,
@@ -68,8 +71,7 @@ ToolBar {
             recordFilled: recording,
             recordBlinks: recording,
             rehearsalVisible: !recordKind && ready,
-            rehearsalBlinks: measuring,
-            rehearsalMicOn: measuring
+            rehearsalBlinks: measuring
         }
     }
     readonly property var cells: recordCells(QMLAudio.recordMode, QMLAudio.recordState, QMLAudio.audioRecording,
