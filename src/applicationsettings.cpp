@@ -2,6 +2,7 @@
 
 #include "appmgr.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -262,10 +263,10 @@ void ApplicationSettings::initSettings(bool p_reset)
     setContinuousModeTriggerTime(intOr(keyTriggerTime, 5));
     m_loading = false;
 
-    setIdleColor(QColor(QStringLiteral("#ffffff")));
-    setLowLevelColor(QColor(QStringLiteral("#3DFF33")));
-    setMiddleLevelColor(QColor(QStringLiteral("#FFC000")));
-    setHighLevelColor(QColor(QStringLiteral("#FF0000")));
+    setIdleColor(QStringLiteral("#ffffff"));
+    setLowLevelColor(QStringLiteral("#3dff33"));
+    setMiddleLevelColor(QStringLiteral("#ffc000"));
+    setHighLevelColor(QStringLiteral("#ff0000"));
 
     if (missing(keyInitialized)) {
         settings->setValue(keyInitialized, false);
@@ -428,6 +429,41 @@ void ApplicationSettings::setFastIntegrationTime(int p_value)
 {
     if (accepts("fastIntegrationTime", p_value, 1, kMaxIntegrationTime))
         ApplicationSettingsSimpleSource::setFastIntegrationTime(p_value);
+}
+
+std::optional<QString> ApplicationSettings::colourName(const char *p_name, const QString &p_value)
+{
+    const QColor colour = QColor::fromString(p_value);
+    if (!colour.isValid()) {
+        qWarning().noquote() << QStringLiteral("Setting %1 refused : \"%2\" names no colour")
+                                    .arg(QLatin1String(p_name), p_value);
+        return std::nullopt;
+    }
+    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
+void ApplicationSettings::setIdleColor(QString p_value)
+{
+    if (const std::optional<QString> name = colourName("idleColor", p_value))
+        ApplicationSettingsSimpleSource::setIdleColor(*name);
+}
+
+void ApplicationSettings::setLowLevelColor(QString p_value)
+{
+    if (const std::optional<QString> name = colourName("lowLevelColor", p_value))
+        ApplicationSettingsSimpleSource::setLowLevelColor(*name);
+}
+
+void ApplicationSettings::setMiddleLevelColor(QString p_value)
+{
+    if (const std::optional<QString> name = colourName("middleLevelColor", p_value))
+        ApplicationSettingsSimpleSource::setMiddleLevelColor(*name);
+}
+
+void ApplicationSettings::setHighLevelColor(QString p_value)
+{
+    if (const std::optional<QString> name = colourName("highLevelColor", p_value))
+        ApplicationSettingsSimpleSource::setHighLevelColor(*name);
 }
 
 void ApplicationSettings::setFastIntegrationTime(double p_value)

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 // The room configurations in the order they were added; the display role is named "display".
 class QMLRoomModel : public QStringListModel
@@ -123,6 +124,12 @@ public slots:
 
     // What a replica's push reaches: checked, kept in memory only.
     void setFastIntegrationTime(int p_value) override;
+    // Colours: any name QColor reads ("#3DFF33", "red"), kept as "#rrggbb" ("#aarrggbb" when not
+    // opaque); a text that names no colour is refused.
+    void setIdleColor(QString p_value) override;
+    void setLowLevelColor(QString p_value) override;
+    void setMiddleLevelColor(QString p_value) override;
+    void setHighLevelColor(QString p_value) override;
     void setFastIntegrationTime(double p_value);
 
     int regMaxdBC() const;
@@ -163,6 +170,7 @@ public slots:
 
 private:
     bool accepts(const char *p_name, int p_value, int p_min, int p_max) const;
+    static std::optional<QString> colourName(const char *p_name, const QString &p_value);
     template <typename T> bool storeChanged(const T &p_current, const T &p_value, const QString &p_key);
     bool storedBool(const QString &p_key) const;
     void writeFlag(const QString &p_key, bool p_value, void (ApplicationSettings::*p_signal)(bool));

@@ -313,6 +313,15 @@ void QMLAudioInterface::setDeviceIndex(int p_deviceIndex)
         qWarning() << "Refused microphone row" << p_deviceIndex << "of" << count << (busy ? "while in use" : "");
         return;
     }
+    // A running measurement or record keeps its microphone (its calibration, correction and record
+    // header), as the window keeps it; a row that still names that microphone is no change.
+    if ((audioMeasuring() || audioRecording()) && p_deviceIndex >= 0
+        && m_audioInputModel->data(m_audioInputModel->index(p_deviceIndex), QMLAudioInputModel::IdRole).toString()
+            != settings()->inputDeviceId()) {
+        qWarning() << "Refused microphone row" << p_deviceIndex << "of" << count
+                   << "while measuring or recording: the running measurement keeps its microphone";
+        return;
+    }
     selectRow(p_deviceIndex);
 }
 
@@ -825,16 +834,16 @@ void QMLAudioInterface::onMusicLevelResultsReady(MusicLevelResults p_results)
                                     && records->m_startDateTime.secsTo(records->m_lastResults.time)
                                            >= records->m_slowIntegrationTime;
 
-        setLevel(p_results.fastLAeq, &QMLAudioInterface::fastLAeq, &QMLAudioInterfaceSimpleSource::setFastLAeq,
-                 &QMLAudioInterfaceSimpleSource::setFastLAeqThemeIndex, maxA);
-        if (setLevel(p_results.slowLAeq, &QMLAudioInterface::slowLAeq, &QMLAudioInterfaceSimpleSource::setSlowLAeq,
-                     &QMLAudioInterfaceSimpleSource::setSlowLAeqThemeIndex, maxA)
+        setLevel(p_results.fastLAeq, &QMLAudioInterface::fastLAeq, &QMLAudioInterface::setFastLAeq,
+                 &QMLAudioInterface::setFastLAeqThemeIndex, maxA);
+        if (setLevel(p_results.slowLAeq, &QMLAudioInterface::slowLAeq, &QMLAudioInterface::setSlowLAeq,
+                     &QMLAudioInterface::setSlowLAeqThemeIndex, maxA)
             && pastSlowWindow && slowLAeq() > slowMaxLAeq())
             setSlowMaxLAeq(slowLAeq());
-        setLevel(p_results.fastLCeq, &QMLAudioInterface::fastLCeq, &QMLAudioInterfaceSimpleSource::setFastLCeq,
-                 &QMLAudioInterfaceSimpleSource::setFastLCeqThemeIndex, maxC);
-        if (setLevel(p_results.slowLCeq, &QMLAudioInterface::slowLCeq, &QMLAudioInterfaceSimpleSource::setSlowLCeq,
-                     &QMLAudioInterfaceSimpleSource::setSlowLCeqThemeIndex, maxC)
+        setLevel(p_results.fastLCeq, &QMLAudioInterface::fastLCeq, &QMLAudioInterface::setFastLCeq,
+                 &QMLAudioInterface::setFastLCeqThemeIndex, maxC);
+        if (setLevel(p_results.slowLCeq, &QMLAudioInterface::slowLCeq, &QMLAudioInterface::setSlowLCeq,
+                     &QMLAudioInterface::setSlowLCeqThemeIndex, maxC)
             && pastSlowWindow && slowLCeq() > slowMaxLCeq())
             setSlowMaxLCeq(slowLCeq());
     }

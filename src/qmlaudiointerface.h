@@ -79,6 +79,29 @@ public:
     // the capture and the worker threads. Once the event loop has ended; later calls do nothing.
     void shutDown();
 
+    // The program's own code sets what replicas and QML only read.
+    using QMLAudioInterfaceSimpleSource::setCorrectionName;
+    using QMLAudioInterfaceSimpleSource::setElapsedTime;
+    using QMLAudioInterfaceSimpleSource::setOctaveFrequencies;
+    using QMLAudioInterfaceSimpleSource::setOctaveASpectrums;
+    using QMLAudioInterfaceSimpleSource::setOctaveCSpectrums;
+    using QMLAudioInterfaceSimpleSource::setRawLAeq;
+    using QMLAudioInterfaceSimpleSource::setFastLAeq;
+    using QMLAudioInterfaceSimpleSource::setFastLAeqThemeIndex;
+    using QMLAudioInterfaceSimpleSource::setSlowLAeq;
+    using QMLAudioInterfaceSimpleSource::setSlowMaxLAeq;
+    using QMLAudioInterfaceSimpleSource::setSlowLAeqThemeIndex;
+    using QMLAudioInterfaceSimpleSource::setRawLCeq;
+    using QMLAudioInterfaceSimpleSource::setFastLCeq;
+    using QMLAudioInterfaceSimpleSource::setFastLCeqThemeIndex;
+    using QMLAudioInterfaceSimpleSource::setSlowLCeq;
+    using QMLAudioInterfaceSimpleSource::setSlowMaxLCeq;
+    using QMLAudioInterfaceSimpleSource::setSlowLCeqThemeIndex;
+    using QMLAudioInterfaceSimpleSource::setLAeqOverrunCount;
+    using QMLAudioInterfaceSimpleSource::setLAeqOverrunTime;
+    using QMLAudioInterfaceSimpleSource::setLCeqOverrunCount;
+    using QMLAudioInterfaceSimpleSource::setLCeqOverrunTime;
+
     Q_INVOKABLE void refresh();
     Q_INVOKABLE QTime msToTime(qlonglong p_time);
 

@@ -3,11 +3,13 @@
 #include "applicationsettings.h"
 #include "appmgr.h"
 #include "basesettings.h"
+#include "qmlaudioinputmodel.h"
 #include "qmlaudiointerface.h"
 #include "remotepeerserver.h"
 
 #include <QAbstractItemModel>
 #include <QDebug>
+#include <QIdentityProxyModel>
 #include <QRemoteObjectHost>
 #include <QTcpSocket>
 
@@ -20,6 +22,44 @@ namespace {
 QList<int> allRoles(const QAbstractItemModel *p_model)
 {
     return p_model->roleNames().keys();
+}
+
+// A published model as replicas see it: every row, role and change of the model, but of the
+// writes only those of the given roles reach it; any other is logged and refused (the rows hold
+// results: levels, calibrations).
+class RemoteModelView : public QIdentityProxyModel
+{
+public:
+    RemoteModelView(QAbstractItemModel *p_model, const QString &p_name, const QList<int> &p_writableRoles)
+        : m_name(p_name), m_writableRoles(p_writableRoles)
+    {
+        setSourceModel(p_model);
+    }
+
+    bool setData(const QModelIndex &p_index, const QVariant &p_value, int p_role) override
+    {
+        if (!m_writableRoles.contains(p_role)) {
+            const QByteArray role = roleNames().value(p_role, QByteArray::number(p_role));
+            qWarning().noquote() << QStringLiteral("Refused remote write of %1 in row %2 of %3 : read-only for clients")
+                                        .arg(QString::fromLatin1(role))
+                                        .arg(p_index.row())
+                                        .arg(m_name);
+            return false;
+        }
+        return QIdentityProxyModel::setData(p_index, p_value, p_role);
+    }
+
+private:
+    QString m_name;
+    QList<int> m_writableRoles;
+};
+
+std::unique_ptr<QIdentityProxyModel> remoteView(QAbstractItemModel *p_model, const QString &p_name,
+                                                const QList<int> &p_writableRoles)
+{
+    if (!p_model)
+        return {};
+    return std::make_unique<RemoteModelView>(p_model, p_name, p_writableRoles);
 }
 
 } // namespace
@@ -57,6 +97,10 @@ QMLInterface::~QMLInterface()
 void QMLInterface::init()
 {
     Q_ASSERT(m_objects.baseSettings);
+    m_roomView = remoteView(m_objects.roomModel, QStringLiteral("QMLRoomModel"), {Qt::DisplayRole, Qt::EditRole});
+    m_realTimeView = remoteView(m_objects.realTimeModel, QStringLiteral("QMLRealTimeModel"), {});
+    m_audioInputView = remoteView(m_objects.audioInputModel, QStringLiteral("QMLAudioInputModel"),
+                                  {QMLAudioInputModel::SerialRole});
     onRemoteModeEnabledChanged(m_objects.baseSettings->value(enabledKey).toBool());
     connect(m_objects.baseSettings, &BaseSettings::remoteModeEnabledChanged, this,
             &QMLInterface::onRemoteModeEnabledChanged);
@@ -159,10 +203,10 @@ void QMLInterface::publish()
     };
 
     source(m_objects.settings, QStringLiteral("ApplicationSettings"));
-    model(m_objects.roomModel, QStringLiteral("QMLRoomModel"));
+    model(m_roomView.get(), QStringLiteral("QMLRoomModel"));
     source(m_objects.controller, QStringLiteral("QMLAudioInterface"));
-    model(m_objects.realTimeModel, QStringLiteral("QMLRealTimeModel"));
-    model(m_objects.audioInputModel, QStringLiteral("QMLAudioInputModel"));
+    model(m_realTimeView.get(), QStringLiteral("QMLRealTimeModel"));
+    model(m_audioInputView.get(), QStringLiteral("QMLAudioInputModel"));
     setRunning(true);
 }
 

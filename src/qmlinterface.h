@@ -8,13 +8,15 @@
 
 class BaseSettings;
 class QAbstractItemModel;
+class QIdentityProxyModel;
 class QRemoteObjectHost;
 class RemotePeerServer;
 
 // Remote mode: publishes the settings, the controller and three models to Qt Remote Objects
 // clients while "Misc/RemoteModeEnabled" is on, at the port stored at switch-on. Connections are
 // accepted only from the peers listed in "Misc/RemoteModeAllowedPeers" (by default the loopback
-// and the networks of the machine's own interfaces).
+// and the networks of the machine's own interfaces). A replica writes only what a person at the
+// window may write: in the models a room's name and a microphone's serial number.
 class QMLInterface : public QObject
 {
     Q_OBJECT
@@ -66,6 +68,10 @@ private:
     void setRunning(bool p_running);
 
     Published m_objects;
+    // What a model replica reaches: the model, behind a view that refuses writes to results.
+    std::unique_ptr<QIdentityProxyModel> m_roomView;
+    std::unique_ptr<QIdentityProxyModel> m_realTimeView;
+    std::unique_ptr<QIdentityProxyModel> m_audioInputView;
     std::unique_ptr<RemotePeerServer> m_server;
     std::unique_ptr<QRemoteObjectHost> m_host;
     QList<QObject *> m_published;

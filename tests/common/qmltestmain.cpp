@@ -1,13 +1,18 @@
 // Qt Quick Test main of the QML test groups: the program's QML modules and the same start-up of
 // the engine as the program (real framework and core objects), plus the context object "QmlTest"
-// that saves screenshots of what a test rendered and chooses what the virtual microphone plays.
+// that saves screenshots of what a test rendered, chooses what the virtual microphone plays and
+// sets the controller's results as the program sets them.
+#include "qmlaudiointerface.h"
 #include "qmlmodules.h"
 #include "qmlsetup.h"
 #include "ummsignal.h"
 
+#include <functional>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QImageReader>
+#include <QJSValue>
 #include <QPainter>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -85,6 +90,61 @@ public:
         return UmmSignal::sine(p_frequencyHz, p_levelDbfs);
     }
     Q_INVOKABLE bool playSilence() { return UmmSignal::silence(); }
+
+    // Sets a result of the controller (a level, its colour class, a spectrum, the correction name,
+    // an overrun count, ...) the way the program sets it: QML and replicas only read results. False
+    // for a name that is no result.
+    Q_INVOKABLE bool setResult(const QString &p_name, const QVariant &p_value)
+    {
+        using Controller = QMLAudioInterface;
+        using Setter = std::function<void(Controller *, const QVariant &)>;
+        const auto number = [](void (Controller::*p_set)(double)) -> Setter {
+            return [p_set](Controller *p_c, const QVariant &p_v) { (p_c->*p_set)(p_v.toDouble()); };
+        };
+        const auto count = [](void (Controller::*p_set)(int)) -> Setter {
+            return [p_set](Controller *p_c, const QVariant &p_v) { (p_c->*p_set)(p_v.toInt()); };
+        };
+        const auto duration = [](void (Controller::*p_set)(qint64)) -> Setter {
+            return [p_set](Controller *p_c, const QVariant &p_v) { (p_c->*p_set)(p_v.toLongLong()); };
+        };
+        const auto list = [](void (Controller::*p_set)(QVariantList)) -> Setter {
+            return [p_set](Controller *p_c, const QVariant &p_v) {
+                const QVariant value = p_v.metaType() == QMetaType::fromType<QJSValue>()
+                    ? p_v.value<QJSValue>().toVariant()
+                    : p_v;
+                (p_c->*p_set)(value.toList());
+            };
+        };
+        const QHash<QString, Setter> setters = {
+            {QStringLiteral("correctionName"),
+             [](Controller *p_c, const QVariant &p_v) { p_c->setCorrectionName(p_v.toString()); }},
+            {QStringLiteral("elapsedTime"), duration(&Controller::setElapsedTime)},
+            {QStringLiteral("octaveFrequencies"), list(&Controller::setOctaveFrequencies)},
+            {QStringLiteral("octaveASpectrums"), list(&Controller::setOctaveASpectrums)},
+            {QStringLiteral("octaveCSpectrums"), list(&Controller::setOctaveCSpectrums)},
+            {QStringLiteral("rawLAeq"), number(&Controller::setRawLAeq)},
+            {QStringLiteral("fastLAeq"), number(&Controller::setFastLAeq)},
+            {QStringLiteral("fastLAeqThemeIndex"), count(&Controller::setFastLAeqThemeIndex)},
+            {QStringLiteral("slowLAeq"), number(&Controller::setSlowLAeq)},
+            {QStringLiteral("slowMaxLAeq"), number(&Controller::setSlowMaxLAeq)},
+            {QStringLiteral("slowLAeqThemeIndex"), count(&Controller::setSlowLAeqThemeIndex)},
+            {QStringLiteral("rawLCeq"), number(&Controller::setRawLCeq)},
+            {QStringLiteral("fastLCeq"), number(&Controller::setFastLCeq)},
+            {QStringLiteral("fastLCeqThemeIndex"), count(&Controller::setFastLCeqThemeIndex)},
+            {QStringLiteral("slowLCeq"), number(&Controller::setSlowLCeq)},
+            {QStringLiteral("slowMaxLCeq"), number(&Controller::setSlowMaxLCeq)},
+            {QStringLiteral("slowLCeqThemeIndex"), count(&Controller::setSlowLCeqThemeIndex)},
+            {QStringLiteral("lAeqOverrunCount"), count(&Controller::setLAeqOverrunCount)},
+            {QStringLiteral("lAeqOverrunTime"), duration(&Controller::setLAeqOverrunTime)},
+            {QStringLiteral("lCeqOverrunCount"), count(&Controller::setLCeqOverrunCount)},
+            {QStringLiteral("lCeqOverrunTime"), duration(&Controller::setLCeqOverrunTime)},
+        };
+        const Setter set = setters.value(p_name);
+        if (!set)
+            return false;
+        set(QMLAudioInterface::instance(), p_value);
+        return true;
+    }
 
 private:
     static QString localPath(const QUrl &p_url)

@@ -10,6 +10,7 @@
 #include "rep_applicationsettings_replica.h"
 #include "rep_qmlaudiointerface_replica.h"
 #include "rep_qmlaudiointerface_source.h"
+#include "logwatch.h"
 
 #include <QAbstractItemModelReplica>
 #include <QMutex>
@@ -40,45 +41,21 @@ QUrl loopback(quint16 p_port)
     return QUrl(QStringLiteral("tcp://127.0.0.1:%1").arg(p_port));
 }
 
-// Records every message while it lives, then hands it on to the handler before it.
-class LogWatch
-{
-public:
-    LogWatch()
-    {
-        const QMutexLocker lock(&s_mutex);
-        s_messages.clear();
-        s_previous = qInstallMessageHandler(&LogWatch::handle);
-    }
-    ~LogWatch() { qInstallMessageHandler(s_previous); }
-    bool contains(const QRegularExpression &p_pattern) const
-    {
-        const QMutexLocker lock(&s_mutex);
-        return std::any_of(s_messages.cbegin(), s_messages.cend(),
-                           [&](const QString &p_message) { return p_pattern.match(p_message).hasMatch(); });
-    }
-
-private:
-    static void handle(QtMsgType p_type, const QMessageLogContext &p_context, const QString &p_message)
-    {
-        {
-            const QMutexLocker lock(&s_mutex);
-            s_messages << p_message;
-        }
-        if (s_previous)
-            s_previous(p_type, p_context, p_message);
-    }
-    static inline QMutex s_mutex;
-    static inline QStringList s_messages;
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
 bool portAccepts(quint16 p_port)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, p_port);
     return socket.waitForConnected(1000);
 }
+
+// A stand-in for the controller, with the setters of what only the program writes.
+class ControllerStandIn : public QMLAudioInterfaceSimpleSource
+{
+public:
+    using QMLAudioInterfaceSimpleSource::setElapsedTime;
+    using QMLAudioInterfaceSimpleSource::setOctaveFrequencies;
+    using QMLAudioInterfaceSimpleSource::setRawLAeq;
+};
 
 // Everything the host publishes: the real settings, room list and models, and a stand-in for the
 // controller.
@@ -117,7 +94,7 @@ struct Fixture
     }
 
     std::unique_ptr<ApplicationSettings> settings;
-    QMLAudioInterfaceSimpleSource controller;
+    ControllerStandIn controller;
     QMLRealTimeModel realTime;
     AdvancedAudioDevice microphone{nullptr, QStringLiteral("umm-1"), QStringLiteral("UMM-6 Stage")};
     QMLAudioInputModel audioInputs;
@@ -205,6 +182,7 @@ void TestRemoteHost::storedOnPublishesEverything()
     QTRY_COMPARE_WITH_TIMEOUT(realTime->data(realTime->index(2, 1), Qt::DisplayRole).toDouble(), 92.0, 5000);
 
     // The chart takes no data from a client.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Refused remote write of display")));
     realTime->setData(realTime->index(2, 1), 50.0, Qt::DisplayRole);
     // A later push on the same connection has arrived, so the chart's request was handled before.
     controller->pushEventName(QStringLiteral("after the chart"));
@@ -359,8 +337,7 @@ void TestRemoteHost::dynamicSourceReplicas()
         source = fixture.settings.get();
         QCOMPARE(properties.value(QStringLiteral("roomIndex")).at(1), QString::number(fixture.settings->roomIndex()));
         QCOMPARE(properties.value(QStringLiteral("maxdBA")).at(1), QString::number(fixture.settings->maxdBA()));
-        QCOMPARE(properties.value(QStringLiteral("lowLevelColor")).at(1),
-                 fixture.settings->lowLevelColor().name());
+        QCOMPARE(properties.value(QStringLiteral("lowLevelColor")).at(1), QStringLiteral("#3dff33"));
         fixture.settings->setRoomIndex(fixture.settings->roomIndex() == 1 ? 0 : 1);
     } else {
         source = &fixture.controller;
@@ -520,8 +497,9 @@ void TestRemoteHost::badModelWritesRefused_data()
                                           << QVariant(std::numeric_limits<double>::infinity()) << QVariant(-30.0);
     QTest::newRow("sensitivity above 0") << "QMLAudioInputModel" << int(QMLAudioInputModel::SensitivityRole)
                                          << QVariant(12.0) << QVariant(-30.0);
-    QTest::newRow("sensitivity accepted") << "QMLAudioInputModel" << int(QMLAudioInputModel::SensitivityRole)
-                                          << QVariant(-42.5) << QVariant(-42.5);
+    // A calibration result: only the program's calibration writes it.
+    QTest::newRow("sensitivity in range") << "QMLAudioInputModel" << int(QMLAudioInputModel::SensitivityRole)
+                                          << QVariant(-42.5) << QVariant(-30.0);
 }
 
 void TestRemoteHost::badModelWritesRefused()

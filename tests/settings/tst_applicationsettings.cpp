@@ -43,6 +43,8 @@ private slots:
     void inputDeviceIdOnlyOnChange();
     void fastIntegrationTime();
     void valuesNotStored();
+    void colourNames_data();
+    void colourNames();
 
     void lastWritesReachFileWhenDestroyed();
     void lastWritesReachFileOnQuit();
@@ -75,10 +77,10 @@ void TestApplicationSettings::firstStart()
     QCOMPARE(settings->continuousModeTriggerValue(), 75);
     QCOMPARE(settings->continuousModeTriggerTime(), 5);
     QCOMPARE(settings->establishment(), QString());
-    QCOMPARE(settings->idleColor(), QColor(0xff, 0xff, 0xff));
-    QCOMPARE(settings->lowLevelColor(), QColor(0x3d, 0xff, 0x33));
-    QCOMPARE(settings->middleLevelColor(), QColor(0xff, 0xc0, 0x00));
-    QCOMPARE(settings->highLevelColor(), QColor(0xff, 0x00, 0x00));
+    QCOMPARE(settings->idleColor(), QStringLiteral("#ffffff"));
+    QCOMPARE(settings->lowLevelColor(), QStringLiteral("#3dff33"));
+    QCOMPARE(settings->middleLevelColor(), QStringLiteral("#ffc000"));
+    QCOMPARE(settings->highLevelColor(), QStringLiteral("#ff0000"));
     QCOMPARE(settings->initialized(), false);
     QCOMPARE(settings->logo(), QUrl(QStringLiteral("qrc:/zelmora/qml/icons/mic_alt_black_24dp.svg")));
     QCOMPARE(settings->roomModel()->rowCount(), 0);
@@ -480,17 +482,44 @@ void TestApplicationSettings::fastIntegrationTime()
 void TestApplicationSettings::valuesNotStored()
 {
     auto settings = std::make_unique<ApplicationSettings>();
-    settings->setLowLevelColor(QColor(Qt::blue));
+    settings->setLowLevelColor(QStringLiteral("blue"));
     settings->setRecordTimerEnabled(true);
     settings->setDisplayGraphs(true);
-    QCOMPARE(settings->lowLevelColor(), QColor(Qt::blue));
+    QCOMPARE(settings->lowLevelColor(), QStringLiteral("#0000ff"));
     settings.reset();
 
     settings = std::make_unique<ApplicationSettings>();
-    QCOMPARE(settings->lowLevelColor(), QColor(0x3d, 0xff, 0x33));
+    QCOMPARE(settings->lowLevelColor(), QStringLiteral("#3dff33"));
     QCOMPARE(settings->recordTimerEnabled(), false);
     QCOMPARE(settings->displayGraphs(), false);
     QCOMPARE(stored(QStringLiteral("ConcertMode/TimerEnabled")).toBool(), true);
+}
+
+void TestApplicationSettings::colourNames_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("stored"); // empty: refused, the colour stays
+
+    QTest::newRow("upper-case name") << "#FFC000" << "#ffc000";
+    QTest::newRow("named colour") << "red" << "#ff0000";
+    QTest::newRow("short form") << "#0f0" << "#00ff00";
+    QTest::newRow("translucent") << "#80123456" << "#80123456";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("no colour") << "forged" << "";
+    QTest::newRow("bad digits") << "#12345g" << "";
+}
+
+// Colours travel as names (a replica may push one): every stored value is a name QML reads as a
+// colour.
+void TestApplicationSettings::colourNames()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, stored);
+    auto settings = std::make_unique<ApplicationSettings>();
+    if (stored.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Setting middleLevelColor refused")));
+    settings->setMiddleLevelColor(value);
+    QCOMPARE(settings->middleLevelColor(), stored.isEmpty() ? QStringLiteral("#ffc000") : stored);
 }
 
 void TestApplicationSettings::lastWritesReachFileWhenDestroyed()
@@ -544,7 +573,7 @@ void TestApplicationSettings::replicaReadsAndPushes()
     QCOMPARE(replica->establishment(), QStringLiteral("Le Club"));
     QCOMPARE(replica->maxdBA(), 102);
     QCOMPARE(replica->slowIntegrationTime(), 900);
-    QCOMPARE(replica->highLevelColor(), QColor(0xff, 0x00, 0x00));
+    QCOMPARE(replica->highLevelColor(), QStringLiteral("#ff0000"));
     QCOMPARE(replica->roomIndex(), -1);
 
     // A push goes through the overriding setter: stored like a QML write.
@@ -570,13 +599,14 @@ void TestApplicationSettings::reachableFromQml()
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQml
+        import QtQuick
         QtObject {
             property int regA: AppSettings.regMaxdBA
             property int regC: AppSettings.regMaxdBC
             property int rooms: AppSettings.roomModel.rowCount()
             property bool hasBase: AppSettings.baseSettings !== null
             property string logo: AppSettings.logo
-            property var low: AppSettings.lowLevelColor
+            property color low: AppSettings.lowLevelColor
             Component.onCompleted: {
                 AppSettings.maxdBA = 97
                 AppSettings.addRoom("Cave")

@@ -16,16 +16,26 @@
 
 namespace {
 
+// The simple source with the setters of what only the program writes (replicas and QML read it).
+class AudioSource : public QMLAudioInterfaceSimpleSource
+{
+public:
+    using QMLAudioInterfaceSimpleSource::QMLAudioInterfaceSimpleSource;
+    using QMLAudioInterfaceSimpleSource::setOctaveASpectrums;
+    using QMLAudioInterfaceSimpleSource::setOctaveFrequencies;
+    using QMLAudioInterfaceSimpleSource::setRawLAeq;
+};
+
 // A controller stand-in that, like the real one, overrides the record-state setter.
-class StateSource : public QMLAudioInterfaceSimpleSource
+class StateSource : public AudioSource
 {
     Q_OBJECT
 public:
-    using QMLAudioInterfaceSimpleSource::QMLAudioInterfaceSimpleSource;
+    using AudioSource::AudioSource;
     void setRecordState(RecordState p_value) override
     {
         requested.append(p_value);
-        QMLAudioInterfaceSimpleSource::setRecordState(p_value);
+        AudioSource::setRecordState(p_value);
     }
     QList<RecordState> requested;
 };
@@ -75,10 +85,10 @@ void TestRemoteInterfaces::initialValues_data()
     QTest::newRow("recordTimerEndTime") << "S:recordTimerEndTime" << QVariant(QString());
     QTest::newRow("continuousModeTriggerValue") << "S:continuousModeTriggerValue" << QVariant(0);
     QTest::newRow("continuousModeTriggerTime") << "S:continuousModeTriggerTime" << QVariant(0);
-    QTest::newRow("idleColor") << "S:idleColor" << QVariant(QColor());
-    QTest::newRow("lowLevelColor") << "S:lowLevelColor" << QVariant(QColor());
-    QTest::newRow("middleLevelColor") << "S:middleLevelColor" << QVariant(QColor());
-    QTest::newRow("highLevelColor") << "S:highLevelColor" << QVariant(QColor());
+    QTest::newRow("idleColor") << "S:idleColor" << QVariant(QString());
+    QTest::newRow("lowLevelColor") << "S:lowLevelColor" << QVariant(QString());
+    QTest::newRow("middleLevelColor") << "S:middleLevelColor" << QVariant(QString());
+    QTest::newRow("highLevelColor") << "S:highLevelColor" << QVariant(QString());
 
     // The controller interface.
     QTest::newRow("recordMode") << "A:recordMode" << QVariant(-1);
@@ -105,6 +115,13 @@ void TestRemoteInterfaces::initialValues()
 {
     QFETCH(QString, property);
     QFETCH(QVariant, expected);
+    // Results: the program writes them, replicas and QML only read them.
+    static const QStringList readOnly = {
+        "correctionName",     "elapsedTime",      "octaveFrequencies",  "octaveASpectrums", "octaveCSpectrums",
+        "rawLAeq",            "fastLAeq",         "fastLAeqThemeIndex", "slowLAeq",         "slowMaxLAeq",
+        "slowLAeqThemeIndex", "rawLCeq",          "fastLCeq",           "fastLCeqThemeIndex", "slowLCeq",
+        "slowMaxLCeq",        "slowLCeqThemeIndex", "lAeqOverrunCount", "lAeqOverrunTime",  "lCeqOverrunCount",
+        "lCeqOverrunTime"};
 
     ApplicationSettingsSimpleSource settings;
     QMLAudioInterfaceSimpleSource audio;
@@ -115,17 +132,14 @@ void TestRemoteInterfaces::initialValues()
     const int index = meta->indexOfProperty(name.constData());
     QVERIFY2(index >= 0, name.constData());
     const QMetaProperty metaProperty = meta->property(index);
-    QVERIFY(metaProperty.isWritable());
+    QCOMPARE(metaProperty.isWritable(), !readOnly.contains(QString::fromLatin1(name)));
     QVERIFY(metaProperty.hasNotifySignal());
     QCOMPARE(metaProperty.notifySignal().name(), name + "Changed");
 
     QVariant value = metaProperty.read(object);
     if (metaProperty.isEnumType())
         value = QVariant(value.toInt());
-    if (expected.metaType() == QMetaType::fromType<QColor>())
-        QVERIFY(!value.value<QColor>().isValid());
-    else
-        QCOMPARE(value, expected);
+    QCOMPARE(value, expected);
 }
 
 void TestRemoteInterfaces::enumerationValues()
@@ -168,18 +182,18 @@ void TestRemoteInterfaces::equalValueEmitsNothing()
     settings.setEstablishment(QString());
     settings.setEstablishment(QLatin1String(""));
     settings.setRoomIndex(-1);
-    settings.setIdleColor(QColor());
+    settings.setIdleColor(QString());
     QCOMPARE(establishment.count() + room.count() + colour.count(), 0);
 
     settings.setRoomIndex(2);
     settings.setRoomIndex(2);
-    settings.setIdleColor(QColor(Qt::white));
-    settings.setIdleColor(QColor(QStringLiteral("#ffffff")));
+    settings.setIdleColor(QStringLiteral("#ffffff"));
+    settings.setIdleColor(QStringLiteral("#ffffff"));
     QCOMPARE(room.count(), 1);
     QCOMPARE(room.first().first().toInt(), 2);
     QCOMPARE(colour.count(), 1);
 
-    QMLAudioInterfaceSimpleSource audio;
+    AudioSource audio;
     QSignalSpy mode(&audio, &QMLAudioInterfaceSource::recordModeChanged);
     QSignalSpy bands(&audio, &QMLAudioInterfaceSource::octaveFrequenciesChanged);
     audio.setRecordMode(QMLAudioInterfaceSource::ModeUndefined);
@@ -194,7 +208,7 @@ void TestRemoteInterfaces::equalValueEmitsNothing()
 
 void TestRemoteInterfaces::nanAlwaysCounts()
 {
-    QMLAudioInterfaceSimpleSource audio;
+    AudioSource audio;
     QSignalSpy level(&audio, &QMLAudioInterfaceSource::rawLAeqChanged);
     QSignalSpy spectrum(&audio, &QMLAudioInterfaceSource::octaveASpectrumsChanged);
 
@@ -219,7 +233,7 @@ void TestRemoteInterfaces::replicaSeesValuesAndPushesReachSetters()
     ApplicationSettingsSimpleSource settings;
     settings.setRoomIndex(3);
     settings.setMaxdBA(102);
-    settings.setLowLevelColor(QColor(QStringLiteral("#3DFF33")));
+    settings.setLowLevelColor(QStringLiteral("#3dff33"));
     StateSource audio;
     audio.setOctaveFrequencies({31.5, 63.0, 125.0});
     audio.setEventName(QStringLiteral("Concert"));
@@ -239,7 +253,7 @@ void TestRemoteInterfaces::replicaSeesValuesAndPushesReachSetters()
 
     QCOMPARE(settingsReplica->roomIndex(), 3);
     QCOMPARE(settingsReplica->maxdBA(), 102);
-    QCOMPARE(settingsReplica->lowLevelColor(), QColor(QStringLiteral("#3DFF33")));
+    QCOMPARE(settingsReplica->lowLevelColor(), QStringLiteral("#3dff33"));
     QCOMPARE(audioReplica->octaveFrequencies(), QVariantList({31.5, 63.0, 125.0}));
     QCOMPARE(audioReplica->eventName(), QStringLiteral("Concert"));
     QCOMPARE(int(audioReplica->recordState()), -1);

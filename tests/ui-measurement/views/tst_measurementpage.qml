@@ -52,9 +52,9 @@ TestCase {
                             "slowMaxLAeq", "slowMaxLCeq", "slowLAeqThemeIndex", "slowLCeqThemeIndex",
                             "fastLAeqThemeIndex", "fastLCeqThemeIndex", "lAeqOverrunCount",
                             "lCeqOverrunCount", "lAeqOverrunTime", "lCeqOverrunTime"])
-            QMLAudio[name] = 0
-        QMLAudio.octaveASpectrums = [0, 0, 0, 0, 0, 0, 0, 0, 0, 0]
-        QMLAudio.octaveCSpectrums = [0, 0, 0, 0, 0, 0, 0, 0, 0, 0]
+            QmlTest.setResult(name, 0)
+        QmlTest.setResult("octaveASpectrums", [0, 0, 0, 0, 0, 0, 0, 0, 0, 0])
+        QmlTest.setResult("octaveCSpectrums", [0, 0, 0, 0, 0, 0, 0, 0, 0, 0])
     }
 
     function init() {
@@ -163,13 +163,13 @@ TestCase {
     }
     function test_wholeDecibels(data) {
         const page = openPage(1000, 600)
-        QMLAudio.slowLAeq = data.level
-        QMLAudio.fastLCeq = data.level
-        QMLAudio.rawLAeq = data.level
-        QMLAudio.slowMaxLCeq = data.level
+        QmlTest.setResult("slowLAeq", data.level)
+        QmlTest.setResult("fastLCeq", data.level)
+        QmlTest.setResult("rawLAeq", data.level)
+        QmlTest.setResult("slowMaxLCeq", data.level)
         const bands = [1, 2, 3, data.level, 5, 6, 7, 8, 9, 10]
-        QMLAudio.octaveASpectrums = bands
-        QMLAudio.octaveCSpectrums = [data.level, 2, 3, 4, 5, 6, 7, 8, 9, 10]
+        QmlTest.setResult("octaveASpectrums", bands)
+        QmlTest.setResult("octaveCSpectrums", [data.level, 2, 3, 4, 5, 6, 7, 8, 9, 10])
         compare(item(page, "slowLAeq").measureValue, data.text)
         compare(item(page, "fastLCeq").measureValue, data.text)
         compare(item(item(page, "bandsLAeq"), "band3").measureValue, data.text)
@@ -182,7 +182,7 @@ TestCase {
     function test_labels() {
         AppSettings.slowIntegrationTime = 90
         AppSettings.fastIntegrationTime = 5
-        QMLAudio.lCeqOverrunCount = 3
+        QmlTest.setResult("lCeqOverrunCount", 3)
         const page = openPage(1000, 600)
         const a = item(page, "labelsLAeq")
         compare(a.texts[0], "Reglementary : " + AppSettings.maxdBA + " dBA")
@@ -217,7 +217,7 @@ TestCase {
     }
     function test_duration(data) {
         const page = openPage(1000, 600)
-        QMLAudio.lAeqOverrunTime = data.ms
+        QmlTest.setResult("lAeqOverrunTime", data.ms)
         compare(item(page, "labelsLAeq").texts[4], "Duration : " + data.text)
         compare(item(page, "labelsLCeq").texts[4], "Duration : 00:00:00")
     }
@@ -228,16 +228,16 @@ TestCase {
         const band = item(item(page, "bandsLAeq"), "band3")
         const foreground = slow.Material.foreground
         verify(Qt.colorEqual(slow.measureColor, foreground))
-        QMLAudio.slowLAeqThemeIndex = 2
-        QMLAudio.octaveASpectrums = [0, 0, 0, 101, 0, 0, 0, 0, 0, 0]
+        QmlTest.setResult("slowLAeqThemeIndex", 2)
+        QmlTest.setResult("octaveASpectrums", [0, 0, 0, 101, 0, 0, 0, 0, 0, 0])
         verify(Qt.colorEqual(slow.measureColor, AppSettings.middleLevelColor))
         verify(Qt.colorEqual(band.measureColor, foreground))
         verify(Qt.colorEqual(item(page, "slowLCeq").measureColor, foreground))
-        QMLAudio.slowLCeqThemeIndex = 3
+        QmlTest.setResult("slowLCeqThemeIndex", 3)
         verify(Qt.colorEqual(item(page, "slowLCeq").measureColor, AppSettings.highLevelColor))
-        QMLAudio.fastLAeqThemeIndex = 1
+        QmlTest.setResult("fastLAeqThemeIndex", 1)
         verify(Qt.colorEqual(item(page, "fastLAeq").measureColor, AppSettings.lowLevelColor))
-        QMLAudio.slowLAeqThemeIndex = 0
+        QmlTest.setResult("slowLAeqThemeIndex", 0)
         verify(Qt.colorEqual(slow.measureColor, foreground))
     }
 
@@ -246,10 +246,10 @@ TestCase {
         const column = item(page, "bandsLAeq")
         const tile = item(column, "band4")
         // New values every second keep the same tiles.
-        QMLAudio.octaveASpectrums = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10]
+        QmlTest.setResult("octaveASpectrums", [1, 2, 3, 4, 5, 6, 7, 8, 9, 10])
         verify(item(column, "band4") === tile)
         compare(tile.measureValue, "5")
-        QMLAudio.octaveASpectrums = []
+        QmlTest.setResult("octaveASpectrums", [])
         tryVerify(() => findChild(column, "band4") === null)
         for (let i = 0; i < 10; ++i)
             compare(findChild(column, "band" + i), null)
@@ -266,8 +266,8 @@ TestCase {
         ]
     }
     function test_textSizes(data) {
-        QMLAudio.slowLCeq = 118
-        QMLAudio.lAeqOverrunTime = 3725000
+        QmlTest.setResult("slowLCeq", 118)
+        QmlTest.setResult("lAeqOverrunTime", 3725000)
         const page = openPage(data.width, data.height)
         const labelSize = Math.trunc(data.height / 30)
         for (const type of ["LAeq", "LCeq"]) {
@@ -297,22 +297,22 @@ TestCase {
     }
 
     function showSample() {
-        QMLAudio.slowLCeq = 112.6
-        QMLAudio.slowLCeqThemeIndex = 2
-        QMLAudio.slowLAeq = 103.2
-        QMLAudio.slowLAeqThemeIndex = 3
-        QMLAudio.fastLCeq = 109.4
-        QMLAudio.fastLCeqThemeIndex = 1
-        QMLAudio.fastLAeq = 98.5
-        QMLAudio.fastLAeqThemeIndex = 1
-        QMLAudio.rawLAeq = 97.7
-        QMLAudio.rawLCeq = 108.1
-        QMLAudio.slowMaxLAeq = 103.4
-        QMLAudio.slowMaxLCeq = 113
-        QMLAudio.octaveASpectrums = [40, 62, 81, 90.4, 95.5, 96.2, 93, 88, 80, 70]
-        QMLAudio.octaveCSpectrums = [104.5, 106, 101.2, 93, 95.5, 96.2, 93, 88, 80, 70]
-        QMLAudio.lAeqOverrunCount = 2
-        QMLAudio.lAeqOverrunTime = 3725000
+        QmlTest.setResult("slowLCeq", 112.6)
+        QmlTest.setResult("slowLCeqThemeIndex", 2)
+        QmlTest.setResult("slowLAeq", 103.2)
+        QmlTest.setResult("slowLAeqThemeIndex", 3)
+        QmlTest.setResult("fastLCeq", 109.4)
+        QmlTest.setResult("fastLCeqThemeIndex", 1)
+        QmlTest.setResult("fastLAeq", 98.5)
+        QmlTest.setResult("fastLAeqThemeIndex", 1)
+        QmlTest.setResult("rawLAeq", 97.7)
+        QmlTest.setResult("rawLCeq", 108.1)
+        QmlTest.setResult("slowMaxLAeq", 103.4)
+        QmlTest.setResult("slowMaxLCeq", 113)
+        QmlTest.setResult("octaveASpectrums", [40, 62, 81, 90.4, 95.5, 96.2, 93, 88, 80, 70])
+        QmlTest.setResult("octaveCSpectrums", [104.5, 106, 101.2, 93, 95.5, 96.2, 93, 88, 80, 70])
+        QmlTest.setResult("lAeqOverrunCount", 2)
+        QmlTest.setResult("lAeqOverrunTime", 3725000)
     }
 
     function test_screenshots_data() {

@@ -52,7 +52,7 @@ TestCase {
 
     function init() {
         for (const name of ["slowLAeq", "slowLCeq", "slowLAeqThemeIndex", "slowLCeqThemeIndex"])
-            QMLAudio[name] = 0
+            QmlTest.setResult(name, 0)
         AppSettings.invertDBValues = false
         AppSettings.establishment = "Le Club"
         AppSettings.baseSettings.darkModeEnabled = true
@@ -85,20 +85,20 @@ TestCase {
         AppSettings.invertDBValues = true
         verify(left.x < right.x)
         fuzzyCompare(left.width, right.width, 1)
-        QMLAudio.slowLAeq = 84.5
-        QMLAudio.slowLCeq = 84.49
+        QmlTest.setResult("slowLAeq", 84.5)
+        QmlTest.setResult("slowLCeq", 84.49)
         compare(left.measureValue, "85")
         compare(right.measureValue, "84")
-        QMLAudio.slowLAeqThemeIndex = 3
-        QMLAudio.slowLCeqThemeIndex = 1
+        QmlTest.setResult("slowLAeqThemeIndex", 3)
+        QmlTest.setResult("slowLCeqThemeIndex", 1)
         verify(Qt.colorEqual(left.measureColor, AppSettings.highLevelColor))
         verify(Qt.colorEqual(right.measureColor, AppSettings.lowLevelColor))
-        QMLAudio.slowLCeqThemeIndex = 2
+        QmlTest.setResult("slowLCeqThemeIndex", 2)
         verify(Qt.colorEqual(right.measureColor, AppSettings.middleLevelColor))
         // Silence measures -Infinity dB: no number rather than "-Infinity".
-        QMLAudio.slowLAeq = -Infinity
+        QmlTest.setResult("slowLAeq", -Infinity)
         compare(left.measureValue, "")
-        QMLAudio.slowLAeq = NaN
+        QmlTest.setResult("slowLAeq", NaN)
         compare(left.measureValue, "")
         AppSettings.establishment = ""
         compare(item(widget, "establishmentLabel").text, "")
@@ -159,10 +159,10 @@ TestCase {
     function test_screenshots(data) {
         AppSettings.baseSettings.darkModeEnabled = data.dark
         AppSettings.establishment = "Le Club des Halles"
-        QMLAudio.slowLAeq = 99.6
-        QMLAudio.slowLAeqThemeIndex = 2
-        QMLAudio.slowLCeq = 121.2
-        QMLAudio.slowLCeqThemeIndex = 3
+        QmlTest.setResult("slowLAeq", 99.6)
+        QmlTest.setResult("slowLAeqThemeIndex", 2)
+        QmlTest.setResult("slowLCeq", 121.2)
+        QmlTest.setResult("slowLCeqThemeIndex", 3)
         const widget = openWidget(data.width, data.height)
         verify(screenshot(widget, "widget-" + data.tag) !== "")
     }

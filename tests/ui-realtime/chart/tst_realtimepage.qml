@@ -106,9 +106,9 @@ TestCase {
     function init() {
         TestHooks.clearPoints()
         for (const name of ["lAeqOverrunCount", "lCeqOverrunCount", "lAeqOverrunTime", "lCeqOverrunTime"])
-            QMLAudio[name] = 0
+            QmlTest.setResult(name, 0)
         QMLAudio.eventName = ""
-        QMLAudio.correctionName = ""
+        QmlTest.setResult("correctionName", "")
         AppSettings.adultModeEnabled = true
         AppSettings.maxdBA = 102
         AppSettings.maxdBC = 118
@@ -242,15 +242,15 @@ TestCase {
         const page = openPage()
         TestHooks.appendPoint(at(14, 7), 96, 111)
         tryVerify(() => legendEntries(page).length === 4)
-        QMLAudio.lAeqOverrunCount = 3
-        QMLAudio.lAeqOverrunTime = 3723000
+        QmlTest.setResult("lAeqOverrunCount", 3)
+        QmlTest.setResult("lAeqOverrunTime", 3723000)
         compare(series(page, 2).name, "LAeq (Overruns : 3 | Duration : 01:02:03)")
         compare(series(page, 3).name, "LCeq (Overruns : 0 | Duration : 00:00:00)")
-        QMLAudio.lCeqOverrunCount = 1
-        QMLAudio.lCeqOverrunTime = 59000
+        QmlTest.setResult("lCeqOverrunCount", 1)
+        QmlTest.setResult("lCeqOverrunTime", 59000)
         compare(series(page, 3).name, "LCeq (Overruns : 1 | Duration : 00:00:59)")
         // Past a day the hours keep counting.
-        QMLAudio.lCeqOverrunTime = 90061000
+        QmlTest.setResult("lCeqOverrunTime", 90061000)
         compare(series(page, 3).name, "LCeq (Overruns : 1 | Duration : 25:01:01)")
         // The legend makes its entries again for a new name.
         const legendText = index => {
@@ -277,7 +277,7 @@ TestCase {
         AppSettings.adultModeEnabled = row.adult
         AppSettings.slowIntegrationTime = row.slow
         QMLAudio.eventName = row.event
-        QMLAudio.correctionName = row.correction
+        QmlTest.setResult("correctionName", row.correction)
         compare(item(page, "eventLabel").text, row.eventLine)
         compare(item(page, "correctionLabel").text, row.correctionLine)
         compare(item(page, "maximaLabel").text, row.maxima)
@@ -296,8 +296,8 @@ TestCase {
     }
 
     function test_layout(row) {
-        QMLAudio.lAeqOverrunCount = 12
-        QMLAudio.lAeqOverrunTime = 3723000
+        QmlTest.setResult("lAeqOverrunCount", 12)
+        QmlTest.setResult("lAeqOverrunTime", 3723000)
         const page = openPage(row.width, row.height)
         TestHooks.appendPoint(at(14, 7), 96, 111)
         tryVerify(() => legendEntries(page).length === 4)
@@ -340,11 +340,11 @@ TestCase {
 
     function test_screenshot(row) {
         QMLAudio.eventName = "Concert 14.06"
-        QMLAudio.correctionName = "Main room"
-        QMLAudio.lAeqOverrunCount = 2
-        QMLAudio.lAeqOverrunTime = 754000
-        QMLAudio.lCeqOverrunCount = 1
-        QMLAudio.lCeqOverrunTime = 61000
+        QmlTest.setResult("correctionName", "Main room")
+        QmlTest.setResult("lAeqOverrunCount", 2)
+        QmlTest.setResult("lAeqOverrunTime", 754000)
+        QmlTest.setResult("lCeqOverrunCount", 1)
+        QmlTest.setResult("lCeqOverrunTime", 61000)
         const page = openPage(row.width, row.height, row.dark)
         TestHooks.appendMinutes(at(20, 3, 10), 61)
         compareAxis(page, at(20, 0), at(21, 15))
