@@ -30,6 +30,17 @@ const QString roomsName = QStringLiteral("QMLRoomModel");
 const QString chartName = QStringLiteral("QMLRealTimeModel");
 const QString inputsName = QStringLiteral("QMLAudioInputModel");
 
+// A value as the client writes it: a list as "a,b".
+QString plainText(const QVariant &p_value)
+{
+    if (p_value.metaType() != QMetaType::fromType<QVariantList>())
+        return p_value.toString();
+    QStringList items;
+    for (const QVariant &item : p_value.toList())
+        items << item.toString();
+    return items.join(QLatin1Char(','));
+}
+
 } // namespace
 
 class TestRemoteClients : public QObject
@@ -222,16 +233,7 @@ void TestRemoteClients::resultsCannotBeWritten()
 
     QStringList kept;
     for (const auto &[property, value] : forged) {
-        QVariant now = m_controller->property(property.constData());
-        const QString shown = now.canConvert<QVariantList>() && now.metaType() != QMetaType::fromType<QString>()
-            ? QStringList([&] {
-                  QStringList items;
-                  for (const QVariant &item : now.value<QVariantList>())
-                      items << item.toString();
-                  return items;
-              }()).join(QLatin1Char(','))
-            : now.toString();
-        if (shown == value)
+        if (plainText(m_controller->property(property.constData())) == value)
             kept << QString::fromLatin1(property);
     }
     QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("forged: %1\n%2").arg(kept.join(QLatin1String(", ")),
