@@ -1,9 +1,13 @@
 #include <QAudioSource>
 #include <QBuffer>
+#include <QFile>
 #include <QMediaDevices>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <cmath>
+#include <cstring>
 
 #include "ummsignal.h"
 
@@ -46,6 +50,50 @@ class TestHarnessMicrophone : public QObject
         return 10 * std::log10(sum / (n - from) / (32768.0 * 32768.0));
     }
 
+    // Captures until p_done(samples so far) holds, 20 s at most; what was captured.
+    template <typename Done>
+    static QList<qint16> captureUntil(Done p_done)
+    {
+        QAudioFormat format;
+        format.setSampleRate(48000);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        QAudioSource source(umm(), format);
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        const auto samples = [&buffer] {
+            QList<qint16> s(buffer.size() / 2);
+            std::memcpy(s.data(), buffer.data().constData(), size_t(s.size()) * 2);
+            return s;
+        };
+        source.start(&buffer);
+        static_cast<void>(QTest::qWaitFor([&] { return p_done(samples()); }, 20000));
+        source.stop();
+        return samples();
+    }
+
+    // A 16-bit mono 48 kHz WAV file, as the generator plays it.
+    static bool writeWav(const QString &p_path, const QList<qint16> &p_samples)
+    {
+        QFile file(p_path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        const auto le32 = [](quint32 v) {
+            v = qToLittleEndian(v);
+            return QByteArray(reinterpret_cast<const char *>(&v), 4);
+        };
+        const auto le16 = [](quint16 v) {
+            v = qToLittleEndian(v);
+            return QByteArray(reinterpret_cast<const char *>(&v), 2);
+        };
+        const quint32 dataBytes = quint32(p_samples.size() * 2);
+        QByteArray bytes = "RIFF" + le32(36 + dataBytes) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(48000)
+                           + le32(96000) + le16(2) + le16(16) + "data" + le32(dataBytes);
+        for (qint16 sample : p_samples)
+            bytes += le16(quint16(sample));
+        return file.write(bytes) == bytes.size();
+    }
+
     // Captures until the level satisfies the check (a loaded machine may deliver late).
     template <typename Check>
     static bool settlesTo(Check check, double &last)
@@ -82,6 +130,49 @@ private Q_SLOTS:
                  qPrintable(QString::number(level)));
         QVERIFY(UmmSignal::silence());
         QVERIFY2(settlesTo([](double l) { return l < -90; }, level), qPrintable(QString::number(level)));
+    }
+
+    // A capture begins with what plays at its start, however long the microphone went unheard
+    // before: a counting signal, heard, then unheard for longer than the FIFO between generator
+    // and server holds (0.6 s), then heard again, counts on without a jump from the second
+    // capture's first sample.
+    void captureStartsWithThePresent()
+    {
+        constexpr qsizetype period = 65000; // a count from -32500 to 32499, then again
+        const auto count = [](qsizetype i) { return qint16(i % period - 32500); };
+        const auto next = [](qint16 v) { return qint16(v == 32499 ? -32500 : v + 1); };
+        QList<qint16> counting(40 * 48000); // longer than the whole case takes
+        for (qsizetype i = 0; i < counting.size(); ++i)
+            counting[i] = count(i);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("count.wav"));
+        QVERIFY(writeWav(path, counting));
+        // Whether the last p_n samples count on.
+        const auto countsAtEnd = [&](const QList<qint16> &p_samples, qsizetype p_n) {
+            if (p_samples.size() < p_n)
+                return false;
+            for (qsizetype i = p_samples.size() - p_n + 1; i < p_samples.size(); ++i)
+                if (p_samples.at(i) != next(p_samples.at(i - 1)))
+                    return false;
+            return true;
+        };
+
+        QVERIFY(UmmSignal::wav(path));
+        const QList<qint16> first = captureUntil([&](const QList<qint16> &p_s) { return countsAtEnd(p_s, 4800); });
+        QVERIFY2(countsAtEnd(first, 4800), "the counting signal is not heard");
+        // Unheard for a while: the scene of the fault, not a wait for anything.
+        QTest::qWait(1500);
+        const QList<qint16> second = captureUntil([](const QList<qint16> &p_s) { return p_s.size() >= 48000; });
+        QVERIFY(UmmSignal::silence());
+        QVERIFY(second.size() >= 48000);
+        for (qsizetype i = 1; i < second.size(); ++i)
+            if (second.at(i) != next(second.at(i - 1)))
+                QFAIL(qPrintable(QStringLiteral("sample %1 of the capture is %2 after %3: the capture did not start "
+                                                "with the present")
+                                     .arg(i)
+                                     .arg(second.at(i))
+                                     .arg(second.at(i - 1))));
     }
 };
 
