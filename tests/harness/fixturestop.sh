@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# fixturestop.sh: the fixtures' stop ends the process that their start began, and no other. A pid
+# file left behind (a run killed, a machine restarted) may by then name any process of the user,
+# another test run's generator or display among them.
+set -eu
+fixtures=$(cd "$(dirname "$0")/../fixtures" && pwd)
+work=$(mktemp -d /tmp/veskaro-stop.XXXXXX)
+children=()
+cleanup() {
+  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+# Whether process $1 has ended (an ended child of this shell stays a zombie, without a command line).
+ended() { ! grep -qa . "/proc/$1/cmdline" 2>/dev/null; }
+# Waits up to 5 s for process $1 to end.
+ends() { for _ in $(seq 50); do ended "$1" && return 0; sleep 0.1; done; return 1; }
+# Waits up to 5 s until process $1 runs command $2 (past the fork, the exec).
+runs() { for _ in $(seq 50); do grep -qa -- "$2" "/proc/$1/cmdline" 2>/dev/null && return 0; sleep 0.1; done; return 1; }
+
+# Strangers: a plain process, and what looks like the generator of another fixture folder.
+sleep 300 &
+stranger=$!
+children+=("$stranger")
+mkdir -p "$work/other/umm"
+printf 'import time\ntime.sleep(300)\n' >"$work/other/umm-signal.py"
+python3 "$work/other/umm-signal.py" "$work/other/umm/fifo" "$work/other/umm/signal" &
+neighbour=$!
+children+=("$neighbour")
+runs "$stranger" sleep || fail "the stranger did not start"
+runs "$neighbour" umm-signal.py || fail "the neighbour did not start"
+
+# Left-over pid files that name them: stop leaves both alone.
+mkdir -p "$work/stale/umm" "$work/stale/display"
+for pid in "$stranger" "$neighbour"; do
+  echo "$pid" >"$work/stale/umm/generator.pid"
+  "$fixtures/umm.sh" stop "$work/stale"
+  ended "$pid" && fail "umm.sh stop ended process $pid, which is not its generator"
+  for content in "$pid" "$pid 1"; do # the old form (the pid alone) and a start time not the process's
+    echo "$content" >"$work/stale/display/pid"
+    "$fixtures/xvfb.sh" stop "$work/stale"
+    ended "$pid" && fail "xvfb.sh stop ended process $pid ('$content'), which is not its display"
+  done
+done
+
+# The fixture's own generator is stopped (a FIFO with a reader stands for the server).
+mkdir -p "$work/own/umm"
+mkfifo "$work/own/umm/fifo"
+exec 3<>"$work/own/umm/fifo"
+echo silence >"$work/own/umm/signal"
+python3 "$fixtures/umm-signal.py" "$work/own/umm/fifo" "$work/own/umm/signal" 2>/dev/null &
+generator=$!
+children+=("$generator")
+echo "$generator" >"$work/own/umm/generator.pid"
+runs "$generator" umm-signal.py || fail "the generator did not start"
+"$fixtures/umm.sh" stop "$work/own"
+ends "$generator" || fail "umm.sh stop left its generator running"
+exec 3<&-
+
+# The fixture's own display is stopped.
+"$fixtures/xvfb.sh" start "$work/own" >/dev/null
+read -r display _ <"$work/own/display/pid"
+runs "$display" Xvfb || fail "no display started"
+"$fixtures/xvfb.sh" stop "$work/own"
+ends "$display" || fail "xvfb.sh stop left its display running"
+
+ended "$stranger" && fail "the stranger has ended"
+ended "$neighbour" && fail "the neighbour has ended"
+echo "fixtures stop only their own processes"
