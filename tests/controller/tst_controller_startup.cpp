@@ -33,6 +33,34 @@ double sineDbfs() { return kPeakDbfs + 20.0 * std::log10(32767.0 / 32768.0) + 10
 
 QString text(double p_value) { return QString::number(p_value, 'f', 3); }
 
+// Whether p_block holds the sine alone from its first sample to its last: a least-squares fit of a
+// sine at kFrequency leaves no more than the 16-bit quantization noise (1.6e-7 of the energy; a
+// block that holds a switch of signal, another signal or a gap leaves 1e-3 and more), at the
+// generator's amplitude. (The block's mean square would not tell: over a block that cuts the sine
+// anywhere else than at a whole number of periods it moves by up to 0.02 dB.)
+bool onlyTheSine(const QList<double> &p_block)
+{
+    double cc = 0, ss = 0, cs = 0, xc = 0, xs = 0, xx = 0;
+    for (qsizetype k = 0; k < p_block.size(); ++k) {
+        const double w = 2 * M_PI * kFrequency * double(k) / 48000.0;
+        const double c = std::cos(w), s = std::sin(w), x = p_block.at(k);
+        cc += c * c;
+        ss += s * s;
+        cs += c * s;
+        xc += x * c;
+        xs += x * s;
+        xx += x * x;
+    }
+    const double det = cc * ss - cs * cs;
+    if (xx <= 0 || det <= 0)
+        return false;
+    const double a = (xc * ss - xs * cs) / det;
+    const double b = (xs * cc - xc * cs) / det;
+    const double residual = (xx - (a * xc + b * xs)) / xx;
+    const double peak = 32767.0 * std::pow(10.0, kPeakDbfs / 20.0) / 32768.0;
+    return residual < 1e-5 && std::abs(20.0 * std::log10(std::hypot(a, b) / peak)) < 0.01;
+}
+
 } // namespace
 
 class TestControllerStartup : public QObject
@@ -50,8 +78,8 @@ void TestControllerStartup::steadyBassFromEveryStart()
     settings->addRoom(QStringLiteral("Cellar"));
     settings->setInputDeviceId(QString());
 
-    // What the virtual microphone still holds of its previous signal is read away, so that every
-    // capture below hears the sine only.
+    // The microphone plays the sine before any capture below starts: a whole block of it is heard
+    // first, so that every capture below hears the sine only.
     {
         QAudioDevice umm;
         for (const QAudioDevice &d : QMediaDevices::audioInputs())
@@ -61,15 +89,13 @@ void TestControllerStartup::steadyBassFromEveryStart()
         AdvancedAudioDevice microphone(nullptr, umm);
         DeviceAudioInput input(nullptr);
         input.setAudioDevice(&microphone);
-        int sineBlocks = 0;
+        bool sineHeard = false;
         QObject watcher;
-        connect(&input, &AbstractAudioInput::dataReady, &watcher, [&](const QList<double> &p_data) {
-            const double dbfs = 10.0 * std::log10(SignalProcessingToolbox::meanSquare(p_data));
-            sineBlocks = std::abs(dbfs - sineDbfs()) < 0.01 ? sineBlocks + 1 : 0;
-        });
+        connect(&input, &AbstractAudioInput::dataReady, &watcher,
+                [&](const QList<double> &p_data) { sineHeard = sineHeard || onlyTheSine(p_data); });
         input.start();
         QVERIFY(UmmSignal::sine(kFrequency, kPeakDbfs));
-        QTRY_VERIFY_WITH_TIMEOUT(sineBlocks >= 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(sineHeard, 20000);
         input.stop();
     }
 
