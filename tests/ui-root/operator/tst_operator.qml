@@ -235,7 +235,15 @@ RootFixture {
         // The header, the minute's line at the corrected level and the summary of the one line.
         const text = TestHooks.readLatin1(record)
         verify(text.includes("Concert," + eventName), text)
-        verify(/\n\d\d:\d\d:\d\d\.\d+,0,90\.00,90\.00,/.test(text), text)
+        // The minute's LAeq and the fifteen-minute LAeq: 90 dB within 0.05 dB. Calibration, room,
+        // console and concert are the same 1 kHz sine through the same chain, so its errors cancel
+        // but for the A weighting's few thousandths of a dB at 1 kHz, what the filters' start adds
+        // to the first second of the minute, and the file's two decimals; a fault in the
+        // calibration or the correction moves the level by tenths of a dB or more.
+        const line = /\n\d\d:\d\d:\d\d\.\d+,0,(\d+\.\d\d),(\d+\.\d\d),/.exec(text)
+        verify(line !== null, text)
+        fuzzyCompare(Number(line[1]), 90, 0.05, "LAeq over the minute: " + line[0])
+        fuzzyCompare(Number(line[2]), 90, 0.05, "LAeq over fifteen minutes: " + line[0])
         verify(/\nNbLignes,[1-9]\n/.test(text), text)
         step("stopped")
     }
