@@ -167,13 +167,21 @@ AbstractAudioInput *AbstractProcessingModule::input() const
 // Both helpers run with m_mutex held.
 void AbstractProcessingModule::connectInput()
 {
-    if (m_audioInput)
-        connect(m_audioInput, &AbstractAudioInput::dataReady, this, &AbstractProcessingModule::onInputDataReady,
-                Qt::UniqueConnection);
+    if (!m_audioInput || m_inputConnection)
+        return;
+    const quint64 run = ++m_run;
+    m_inputConnection = connect(m_audioInput, &AbstractAudioInput::dataReady, this, [this, run](QList<double> p_data) {
+        {
+            QMutexLocker locker(&m_mutex);
+            if (run != m_run || !m_running)
+                return;
+        }
+        onInputDataReady(std::move(p_data));
+    });
 }
 
 void AbstractProcessingModule::disconnectInput()
 {
-    if (m_audioInput)
-        disconnect(m_audioInput, &AbstractAudioInput::dataReady, this, &AbstractProcessingModule::onInputDataReady);
+    disconnect(m_inputConnection);
+    m_inputConnection = {};
 }

@@ -82,4 +82,8 @@ private:
     qint64 m_accumulatedElapsedMs = 0;
     bool m_runTimeHeld = false;
     qint64 m_sampleCount = 0;
+    // The connection to the input's blocks and the run it delivers to: a block still queued for
+    // the worker when the module stops belongs to that run and is dropped.
+    QMetaObject::Connection m_inputConnection;
+    quint64 m_run = 0;
 };

@@ -1,3 +1,4 @@
+#include <QSemaphore>
 #include <QTest>
 
 #include <atomic>
@@ -224,6 +225,39 @@ private Q_SLOTS:
         input.push(signal.next(1));
         flush(&module);
         QCOMPARE(sink.results.size(), 2);
+    }
+
+    // Blocks still queued for a busy worker when the module stops belong to the run that ended:
+    // the next run (a new correction phase, say) hears only what was captured after its start.
+    void blocksQueuedBeforeAStopAreDropped_data()
+    {
+        QTest::addColumn<bool>("calibration");
+        QTest::newRow("filter bank") << false;
+        QTest::newRow("calibration") << true;
+    }
+    void blocksQueuedBeforeAStopAreDropped()
+    {
+        QFETCH(bool, calibration);
+        TestAudioInput input;
+        auto module = runningModule(calibration, input);
+        ResultSink sink(module.get());
+        ToneGenerator loud{{{1000, 0.5}}};
+        ToneGenerator quiet{{{1000, 0.005}}};
+        QSemaphore held;
+        QMetaObject::invokeMethod(module.get(), [&held] { held.acquire(); }, Qt::QueuedConnection);
+        for (int s = 0; s < 3; ++s)
+            input.push(loud.next(48000));
+        module->stop();
+        module->start();
+        held.release();
+        for (int s = 0; s < 3; ++s)
+            input.push(quiet.next(48000));
+        flush(module.get());
+        QVERIFY(!sink.results.isEmpty());
+        // A sine of peak 0.005 reads 20 log10(0.005 / sqrt 2) dBFS; the loud one 40 dB more.
+        const double quietDbfs = 20.0 * std::log10(0.005 / std::sqrt(2.0));
+        for (const ProcessingResults &r : std::as_const(sink.results))
+            QVERIFY2(std::abs(r.dBFS - quietDbfs) < 0.5, qPrintable(QString::number(r.dBFS)));
     }
 
     // Run time is accumulated over runs, kept by a repeated stop() and cleared by reset(). The
