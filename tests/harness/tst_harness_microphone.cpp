@@ -63,7 +63,8 @@ class TestHarnessMicrophone : public QObject
         buffer.open(QIODevice::ReadWrite);
         const auto samples = [&buffer] {
             QList<qint16> s(buffer.size() / 2);
-            std::memcpy(s.data(), buffer.data().constData(), size_t(s.size()) * 2);
+            if (!s.isEmpty())
+                std::memcpy(s.data(), buffer.data().constData(), size_t(s.size()) * 2);
             return s;
         };
         source.start(&buffer);
