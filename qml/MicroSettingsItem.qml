@@ -197,6 +197,9 @@ GridLayout {
         Layout.columnSpan: 6
         Layout.alignment: Qt.AlignHCenter
         visible: QMLAudio.calibrationStarted && root.calibrationElapsed === 0
+        // Material's indicator animates whenever it runs, hidden or not, and has the window draw
+        // every frame: it runs only while it shows (visible reads false under a hidden parent too).
+        running: visible
     }
 
     ProgressBar {

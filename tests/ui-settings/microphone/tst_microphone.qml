@@ -158,6 +158,25 @@ TestCase {
         verify(!QMLAudio.calibrationStarted)
     }
 
+    // The busy indicator runs only while it shows: Material's indicator animates (and has the window
+    // draw every frame) whenever it runs, even under a hidden parent.
+    function test_busyIndicatorRunsOnlyWhileShown() {
+        const busy = busyIndicator()
+        verify(!busy.visible)
+        verify(!busy.running, "nothing to wait for")
+        mouseClick(calibrationButton())
+        verify(QMLAudio.calibrationStarted)
+        verify(busy.visible)
+        verify(busy.running)
+        panel.parent.visible = false
+        verify(!busy.visible)
+        verify(!busy.running, "hidden with its panel")
+        panel.parent.visible = true
+        verify(busy.running, "shown again")
+        QMLAudio.cancelCalibration()
+        verify(!busy.running)
+    }
+
     // A full calibration of a calibrated microphone: the previous calibration shows while it runs,
     // then "Calibration OK" and the new one.
     function test_calibration() {
