@@ -49,6 +49,9 @@ const QString kRoom = QStringLiteral("Grande salle");
 
 // Time for a state to settle (pages laid out, a started blink cycle under way) before it is measured.
 constexpr int kSettleMs = 1500;
+// Time for the start-up's own transitions to end (both windows' first layout, the controls' colour
+// behaviours and state transitions: about 3 s) before the first state is entered.
+constexpr int kStartUpMs = 3500;
 
 double processCpuSeconds()
 {
@@ -115,6 +118,7 @@ public:
         if (!m_window || !QTest::qWaitForWindowExposed(m_window))
             return fail(p_error, "the window was not shown");
         countFrames();
+        runEventLoopFor(kStartUpMs);
         return true;
     }
 
