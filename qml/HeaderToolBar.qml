@@ -131,10 +131,14 @@ ToolBar {
             id: blinkTimer
             interval: button.cycleDuration / button.__steps
             repeat: true
-            // Runs on to the end of a started cycle once the blinking stops.
-            running: button.blinking || button.__step !== 0
+            // Runs on to the end of a started cycle once the blinking stops. A hidden button does not
+            // blink: each step would still have the window draw a frame.
+            running: button.visible && (button.blinking || button.__step !== 0)
             onTriggered: button.__step = (button.__step + 1) % button.__steps
         }
+
+        // Shown again, a blink starts from the rest colour.
+        onVisibleChanged: if (!button.visible) button.__step = 0
     }
 
     component TimeSetting: TimeComponentLabel {

@@ -235,6 +235,7 @@ TestCase {
         verify(record.visible)
         verify(!rehearsal.visible)
         verify(record.blinkRunning)
+        verify(!rehearsal.blinkRunning, "hidden, the rehearsal button does not blink")
         compare(record.signalColor, Material.color(Material.Red))
         verify(String(record.icon.source).endsWith("fiber_manual_record_black_24dp.svg"))
         verify(elapsed.visible)
