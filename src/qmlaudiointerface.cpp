@@ -103,7 +103,10 @@ QMLAudioInterface::QMLAudioInterface(QObject *p_parent, ControllerEnvironment p_
 
     m_filterBankModule = new FilterBankProcessingModule();
     connect(m_filterBankModule, &FilterBankProcessingModule::processingResultsReady, this,
-            [this](const ProcessingResults &) { onFilterBankResult(); });
+            [this](const ProcessingResults &p_result) {
+                if (m_filterBankModule->isCurrent(p_result))
+                    onFilterBankResult();
+            });
 
     m_levelModule = new MusicLevelProcessingModule(nullptr);
     m_levelModule->setProcessingModule(m_filterBankModule);
@@ -953,6 +956,9 @@ void QMLAudioInterface::cancelCalibration()
 
 void QMLAudioInterface::onCalibrationProcessingResultsReady(ProcessingResults p_results)
 {
+    // A second measured before the calibration (re)started.
+    if (!m_calibrationModule->isCurrent(p_results))
+        return;
     AdvancedAudioDevice *device = selectedDevice();
     if (!device || !calibrationStarted()) {
         m_calibrationStableTimer.invalidate();

@@ -104,6 +104,7 @@ void AbstractProcessingModule::start()
     m_runStartMs = m_clock();
     m_sampleCount = 0;
     connectInput();
+    ++m_generation;
 }
 
 void AbstractProcessingModule::stop()
@@ -116,6 +117,7 @@ void AbstractProcessingModule::stop()
     m_accumulatedElapsedMs += runTimeLocked();
     m_runStartMs = -1;
     m_runTimeHeld = false;
+    ++m_generation;
 }
 
 void AbstractProcessingModule::reset()
@@ -123,10 +125,14 @@ void AbstractProcessingModule::reset()
     QMutexLocker locker(&m_mutex);
     if (m_audioInput)
         m_accumulatedElapsedMs = 0;
+    ++m_generation;
 }
 
 void AbstractProcessingModule::onInputDataReady(QList<double> p_data)
 {
+    // Before the block is looked at: a reset that comes later finds its results stale, and a
+    // reset that came earlier has already marked the module for a new start.
+    m_blockGeneration = m_generation.load();
     qint64 samples;
     {
         QMutexLocker locker(&m_mutex);

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <utility>
 
@@ -36,6 +37,13 @@ public:
     qint64 elapsed() const;
     bool isRunning() const;
 
+    // Whether a result comes from a block taken since the last start(), stop() or reset(). A
+    // result still on its way to the receiver's thread when the module was started, stopped or
+    // reset (a new correction phase, say) belongs to what came before and is no longer current.
+    bool isCurrent(const ProcessingResults &p_result) const { return p_result.generation == generation(); }
+    // Counts the calls of start(), stop() and reset(): the generation that current results carry.
+    quint64 generation() const { return m_generation.load(); }
+
 public Q_SLOTS:
     virtual void start();
     virtual void stop();
@@ -48,6 +56,9 @@ Q_SIGNALS:
     void processingResultsReady(ProcessingResults p_result);
 
 protected:
+    // The generation of the block being processed (worker thread): the results made from it carry it.
+    quint64 blockGeneration() const { return m_blockGeneration; }
+
     // The input's offset from dB re full scale to dB SPL; 0 without input.
     double dBOffsetFStoSPL() const;
     // The input's capture format; a default format (sample rate 0) without input.
@@ -73,7 +84,7 @@ private:
     void connectInput();
     void disconnectInput();
 
-    mutable QMutex m_mutex; // guards every member below except m_workerThread
+    mutable QMutex m_mutex; // guards every member below except m_workerThread and the generations
     AbstractAudioInput *m_audioInput = nullptr;
     bool m_running = false;
     QThread *m_workerThread = nullptr;
@@ -86,4 +97,7 @@ private:
     // the worker when the module stops belongs to that run and is dropped.
     QMetaObject::Connection m_inputConnection;
     quint64 m_run = 0;
+    // Counts start(), stop() and reset() (GUI thread); read by the worker as it takes each block.
+    std::atomic<quint64> m_generation{0};
+    quint64 m_blockGeneration = 0; // worker thread only
 };

@@ -31,6 +31,7 @@ void CalibrationProcessingModule::processInputData(QList<double> p_data, qint64 
 {
     ProcessingResults result;
     result.time = p_time;
+    result.generation = blockGeneration();
     result.elapsedMs = p_elapsedMs;
 
     if (m_needInit.exchange(false)) {

@@ -102,6 +102,7 @@ void FilterBankProcessingModule::processInputData(QList<double> p_data, qint64 p
 {
     ProcessingResults result;
     result.time = p_time;
+    result.generation = blockGeneration();
 
     bool settle = false;
     if (m_needInit.exchange(false)) {

@@ -242,7 +242,8 @@ void MusicLevelProcessingModule::startMeasurement(QString p_etb, QString p_loc)
 
 void MusicLevelProcessingModule::onProcessingResultsReady(ProcessingResults p_results)
 {
-    if (m_state == RoomCorrectionPaused)
+    // A second still on its way when the filter bank was reset for a new phase was heard before it.
+    if (m_state == RoomCorrectionPaused || (m_processingModule && !m_processingModule->isCurrent(p_results)))
         return;
     const auto keepTwo = [](QList<double> &p_list, double p_value) {
         p_list.append(p_value);

@@ -29,6 +29,8 @@ struct ProcessingResults
     QList<double> spectrumC; // C-weighted octave spectrum, dB SPL
     bool reservedFlag1 = true;
     bool reservedFlag2 = true;
+    // The module's generation when it took the block (AbstractProcessingModule::isCurrent).
+    quint64 generation = 0;
 };
 
 Q_DECLARE_METATYPE(ProcessingResults)

@@ -39,6 +39,15 @@ private:
         return m_controller.get();
     }
     AdvancedAudioDevice *device(const QString &p_id) { return m_controller->audioInputModel()->deviceFromId(p_id); }
+    // A second of the calibration module's run, as it reaches the controller.
+    static void feedCalibrator(QMLAudioInterface *p_c, double p_dB, double p_dBA)
+    {
+        ProcessingResults r;
+        r.dB = p_dB;
+        r.dBA = p_dBA;
+        r.generation = p_c->m_calibrationModule->generation();
+        p_c->onCalibrationProcessingResultsReady(r);
+    }
     QStringList messages() const
     {
         QStringList texts;
@@ -58,7 +67,9 @@ private:
     {
         for (int i = 0; i < p_seconds; ++i) {
             m_system.advance(1000);
-            m_controller->m_levelModule->onProcessingResultsReady(filterBankSecond(p_level, m_system.now));
+            ProcessingResults second = filterBankSecond(p_level, m_system.now);
+            second.generation = m_controller->m_filterBankModule->generation();
+            m_controller->m_levelModule->onProcessingResultsReady(second);
         }
     }
     // Walks the correction workflow up to p_target (Idle is where a microphone without a
@@ -1191,16 +1202,6 @@ void TestQMLAudioInterface::correctionPreviewFillsRoomRows()
 
 // --- Calibration ---------------------------------------------------------------------------------------
 
-namespace {
-ProcessingResults calibratorSecond(double p_dB, double p_dBA)
-{
-    ProcessingResults r;
-    r.dB = p_dB;
-    r.dBA = p_dBA;
-    return r;
-}
-} // namespace
-
 void TestQMLAudioInterface::calibrationSequence()
 {
     QMLAudioInterface *c = makeWithMicrophone();
@@ -1214,17 +1215,17 @@ void TestQMLAudioInterface::calibrationSequence()
     QCOMPARE(c->calibrationElapsedTimer(), 0);
 
     // The calibrator reads 100 dB with the current sensitivity: 6 dB too much.
-    c->onCalibrationProcessingResultsReady(calibratorSecond(100, 100));
+    feedCalibrator(c, 100, 100);
     QCOMPARE(c->newSensitivity(), -14.0);
     for (int s = 1; s <= 10; ++s) {
         m_system.advance(1000);
-        c->onCalibrationProcessingResultsReady(calibratorSecond(100, 100));
+        feedCalibrator(c, 100, 100);
         QCOMPARE(c->calibrationElapsedTimer(), s * 1000);
         QVERIFY(c->calibrationStarted());
     }
     QVERIFY(!mic->calibrated());
     m_system.advance(1);
-    c->onCalibrationProcessingResultsReady(calibratorSecond(100, 100));
+    feedCalibrator(c, 100, 100);
     QVERIFY(!c->calibrationStarted());
     QVERIFY(mic->calibrated());
     QCOMPARE(mic->sensitivity(), -14.0);
@@ -1254,7 +1255,7 @@ void TestQMLAudioInterface::calibrationRounding()
     device(m_micId)->setSensitivity(0, false);
     QVERIFY(c->startCalibration());
     for (int s = 0; s <= 11; ++s) {
-        c->onCalibrationProcessingResultsReady(calibratorSecond(60, dBA));
+        feedCalibrator(c, 60, dBA);
         m_system.advance(1000);
     }
     QCOMPARE(!c->calibrationStarted(), accepted);
@@ -1266,7 +1267,7 @@ void TestQMLAudioInterface::calibrationBreakRestartsCount()
     QMLAudioInterface *c = makeWithMicrophone();
     QVERIFY(c->startCalibration());
     const auto block = [&](double p_dBA) {
-        c->onCalibrationProcessingResultsReady(calibratorSecond(100, p_dBA));
+        feedCalibrator(c, 100, p_dBA);
         m_system.advance(1000);
     };
     for (int s = 0; s < 8; ++s)
@@ -1300,7 +1301,7 @@ void TestQMLAudioInterface::cancelRestoresPreviousCalibration()
     QVERIFY(mic->calibrated());
     QVERIFY(c->startCalibration());
     for (int s = 0; s < 5; ++s) {
-        c->onCalibrationProcessingResultsReady(calibratorSecond(90, 90));
+        feedCalibrator(c, 90, 90);
         m_system.advance(1000);
     }
     c->cancelCalibration();
@@ -1359,7 +1360,7 @@ void TestQMLAudioInterface::calibrationFromUnusableSensitivity()
     QVERIFY(c->startCalibration());
     QVERIFY(std::isfinite(mic->sensitivity()));
     for (int s = 0; s < 5; ++s) {
-        c->onCalibrationProcessingResultsReady(calibratorSecond(60, 60));
+        feedCalibrator(c, 60, 60);
         m_system.advance(1000);
     }
     QVERIFY(c->calibrationElapsedTimer() > 0);
@@ -1372,7 +1373,7 @@ void TestQMLAudioInterface::calibrationFromUnusableSensitivity()
     // A calibration carried through repairs the microphone.
     QVERIFY(c->startCalibration());
     for (int s = 0; s <= 11 && c->calibrationStarted(); ++s) {
-        c->onCalibrationProcessingResultsReady(calibratorSecond(60, 60));
+        feedCalibrator(c, 60, 60);
         m_system.advance(1000);
     }
     QVERIFY(!c->calibrationStarted());
@@ -1415,7 +1416,7 @@ void TestQMLAudioInterface::microphoneChangeCancelsCalibration()
     markCalibrated(device(other), -25);
     QVERIFY(c->startCalibration());
     for (int s = 0; s < 9; ++s) {
-        c->onCalibrationProcessingResultsReady(calibratorSecond(100, 100));
+        feedCalibrator(c, 100, 100);
         m_system.advance(1000);
     }
     c->setDeviceIndex(1);
@@ -1426,9 +1427,9 @@ void TestQMLAudioInterface::microphoneChangeCancelsCalibration()
     QVERIFY(device(m_micId)->calibrated());
     // Readings of the second microphone alone never finish a calibration in one second.
     m_system.advance(1000);
-    c->onCalibrationProcessingResultsReady(calibratorSecond(100, 100));
+    feedCalibrator(c, 100, 100);
     m_system.advance(1000);
-    c->onCalibrationProcessingResultsReady(calibratorSecond(100, 100));
+    feedCalibrator(c, 100, 100);
     QCOMPARE(device(other)->sensitivity(), -25.0);
     QVERIFY(!messages().contains(QStringLiteral("Calibration OK")));
 }

@@ -238,7 +238,11 @@ private Q_SLOTS:
         m.loadLastCorrectionFile(loc, etb, mic);
         m.startMeasurement(etb, loc);
         Recorder rec(m);
-        QMetaObject::invokeMethod(&bank, [&bank] { emit bank.processingResultsReady(second(95, 90, 100)); });
+        QMetaObject::invokeMethod(&bank, [&bank] {
+            ProcessingResults result = second(95, 90, 100);
+            result.generation = bank.generation();
+            emit bank.processingResultsReady(result);
+        });
         QCOMPARE(rec.levels.size(), 0);
         QTRY_COMPARE(rec.levels.size(), 1);
         COMPARE_NEAR(rec.levels.first().fastLAeq, 90.0);

@@ -7,7 +7,13 @@
 
 #include "calibrationprocessingmodule.h"
 #include "filterbankprocessingmodule.h"
+#include "appdirectories.h"
+#include "musiclevelprocessingmodule.h"
 #include "testaudioinput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 class TestProcessingModules : public QObject
 {
@@ -258,6 +264,65 @@ private Q_SLOTS:
         const double quietDbfs = 20.0 * std::log10(0.005 / std::sqrt(2.0));
         for (const ProcessingResults &r : std::as_const(sink.results))
             QVERIFY2(std::abs(r.dBFS - quietDbfs) < 0.5, qPrintable(QString::number(r.dBFS)));
+    }
+
+    // Seconds that the filter bank had finished but that still waited in the GUI thread's queue
+    // when the operator went on to the console phase were heard in the room: the console phase
+    // counts only what it heard itself. (A busy machine let a room second into the console's
+    // mean, and the correction came out half a decibel short.)
+    void resultsUnderWayAtAPhaseChangeBelongToThePhaseBefore()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("quov"));
+        QCoreApplication::setApplicationName(QStringLiteral("VESKARO"));
+        const QString correctionsFolder = configDir().absolutePath() + QStringLiteral("/corrections");
+        QDir(correctionsFolder).removeRecursively();
+        TestAudioInput input;
+        auto bank = runningFilterBank(input);
+        MusicLevelProcessingModule levels;
+        levels.setProcessingModule(bank.get());
+        levels.loadLastCorrectionFile(QStringLiteral("Salle 1"), QStringLiteral("Club"), QStringLiteral("mic-1"));
+        levels.startRoomCorrection(QStringLiteral("mic-1"), QStringLiteral("Club"), QStringLiteral("Salle 1"));
+        bank->reset();
+        ToneGenerator room{{{1000, 0.5}}};
+        ToneGenerator console{{{1000, 0.05}}};
+        for (int s = 0; s < 3; ++s) // the filters' settling second, then two room seconds
+            input.push(room.next(48000));
+        flush(bank.get());
+        // Two more room seconds, processed but not yet delivered when the phase changes.
+        for (int s = 0; s < 2; ++s)
+            input.push(room.next(48000));
+        QMetaObject::invokeMethod(bank.get(), [] {}, Qt::BlockingQueuedConnection);
+        levels.stop();
+        bank->reset();
+        levels.validateRoomCorrection();
+        bank->reset();
+        levels.startConsoleCorrection();
+        bank->reset();
+        QCoreApplication::sendPostedEvents();
+        for (int s = 0; s < 3; ++s) // settling, then two console seconds
+            input.push(console.next(48000));
+        flush(bank.get());
+
+        const QStringList files = QDir(correctionsFolder).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QFile file(QDir(correctionsFolder).filePath(files.constFirst()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        const qsizetype roomStart = lines.indexOf(QStringLiteral("ROOM CALIBRATION DATA")) + 2;
+        const qsizetype consoleStart = lines.indexOf(QStringLiteral("CONSOLE CALIBRATION DATA")) + 2;
+        QVERIFY2(roomStart > 1 && consoleStart > roomStart, qPrintable(lines.join(QLatin1Char('\n'))));
+        const QStringList consoleRows = lines.mid(consoleStart).filter(QRegularExpression(QStringLiteral("^\\d")));
+        QCOMPARE(consoleStart - 2 - roomStart, 2);
+        QCOMPARE(consoleRows.size(), 2);
+        // Each row: time, dB, dB(Avg), dBA, ... The console sine reads 20 dB below the room's, and
+        // its two-second means too: no room second among them.
+        const double consoleDb = 20.0 * std::log10(0.05 / std::sqrt(2.0)) + kOffset;
+        for (const QString &row : consoleRows) {
+            const QStringList fields = row.split(QLatin1Char(','));
+            QVERIFY2(fields.size() > 4, qPrintable(row));
+            QVERIFY2(std::abs(fields.at(1).toDouble() - consoleDb) < 0.05, qPrintable(row));
+            QVERIFY2(std::abs(fields.at(2).toDouble() - consoleDb) < 0.05, qPrintable(row));
+        }
     }
 
     // Run time is accumulated over runs, kept by a repeated stop() and cleared by reset(). The
