@@ -13,8 +13,9 @@
 
 // Takes the virtual "UMM" microphone away from the sound server and gives it back, as unplugging
 // and plugging it again would (tests declared with AUDIO only). Taking the source away also ends
-// the signal generator that feeds it (its pipe loses its reader): giving it back starts a new one
-// in its place, so that the tests after this one find the microphone as the harness made it.
+// the signal generator that feeds it (its pipe loses its reader) and the server's own recorder of
+// it (the loopback that keeps its FIFO drained, tests/fixtures/umm.sh): giving it back starts both
+// again, so that the tests after this one find the microphone as the harness made it.
 class UmmSource
 {
 public:
@@ -56,7 +57,7 @@ public:
         if (!pactl(QStringList{QStringLiteral("load-module"), QStringLiteral("module-pipe-source")} + m_arguments))
             return false;
         m_unplugged = false;
-        return restartGenerator();
+        return restartLoopback() && restartGenerator();
     }
 
 private:
@@ -78,20 +79,53 @@ private:
         return true;
     }
 
+    // The loopback of the source into the null sink went with the source.
+    bool restartLoopback()
+    {
+        QString modules;
+        if (!pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")}, &modules))
+            return false;
+        for (const QString &line : modules.split(QLatin1Char('\n'))) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (fields.size() >= 3 && fields.at(1) == QLatin1String("module-loopback")
+                && fields.at(2).split(QLatin1Char(' ')).contains(QLatin1String("source=umm")))
+                return true;
+        }
+        return pactl({QStringLiteral("load-module"), QStringLiteral("module-loopback"), QStringLiteral("source=umm"),
+                      QStringLiteral("sink=null")});
+    }
+
+    // Whether process p_pid runs the generator on p_fifo: a pid file outlives its process (the
+    // generator ends with its pipe), and the number may since belong to any process.
+    static bool isGenerator(qint64 p_pid, const QString &p_fifo)
+    {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(p_pid));
+        if (p_pid <= 0 || !cmdline.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> args = cmdline.readAll().split('\0');
+        const QString fifo = QFileInfo(p_fifo).canonicalFilePath();
+        return args.size() >= 3 && args.at(1).endsWith("/umm-signal.py")
+               && QFileInfo(QString::fromLocal8Bit(args.at(2))).canonicalFilePath() == fifo;
+    }
+
     bool restartGenerator()
     {
         const QDir dir(fixtureDir());
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
         QFile pidFile(dir.filePath(QStringLiteral("generator.pid")));
         if (pidFile.open(QIODevice::ReadOnly)) {
             const qint64 old = pidFile.readAll().trimmed().toLongLong();
-            if (old > 0)
+            if (isGenerator(old, fifo))
                 ::kill(pid_t(old), SIGTERM);
             pidFile.close();
         }
+        // At the server's priority, as the harness starts it (nice only warns where not allowed).
         QProcess generator;
-        generator.setProgram(QStringLiteral("python3"));
-        generator.setArguments({qEnvironmentVariable("VESKARO_TEST_SOURCE_DIR") + QStringLiteral("/tests/fixtures/umm-signal.py"),
-                                dir.filePath(QStringLiteral("fifo")), dir.filePath(QStringLiteral("signal"))});
+        generator.setProgram(QStringLiteral("nice"));
+        const QString script =
+            qEnvironmentVariable("VESKARO_TEST_SOURCE_DIR") + QStringLiteral("/tests/fixtures/umm-signal.py");
+        generator.setArguments({QStringLiteral("-n"), QStringLiteral("-11"), QStringLiteral("python3"), script, fifo,
+                                dir.filePath(QStringLiteral("signal"))});
         generator.setStandardOutputFile(dir.filePath(QStringLiteral("signal.log")), QIODevice::Append);
         generator.setStandardErrorFile(dir.filePath(QStringLiteral("signal.log")), QIODevice::Append);
         qint64 pid = 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "ummsignal.h"
+#include "ummsource.h"
 
 // The virtual "UMM" microphone is listed like a USB one and delivers the generated signal.
 class TestHarnessMicrophone : public QObject
@@ -59,6 +60,9 @@ class TestHarnessMicrophone : public QObject
         format.setChannelCount(1);
         format.setSampleFormat(QAudioFormat::Int16);
         QAudioSource source(umm(), format);
+        // As the program's capture: two seconds kept while this thread is held off on a busy
+        // machine (Qt's default, a quarter of a second, loses samples then).
+        source.setBufferSize(format.bytesForDuration(2000000));
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);
         const auto samples = [&buffer] {
@@ -134,11 +138,27 @@ private Q_SLOTS:
     }
 
     // A capture begins with what plays at its start, however long the microphone went unheard
-    // before: a counting signal, heard, then unheard for longer than the FIFO between generator
-    // and server holds (0.6 s), then heard again, counts on without a jump from the second
-    // capture's first sample.
+    // before. A counting signal is heard, then the microphone goes unheard for 1.5 s while it
+    // plays silence, then the counting starts again and a second capture begins: it must hear the
+    // new count after no more than the generator's and the server's own latency (well under 0.5 s),
+    // not the second and a half of silence that played unheard, and count on without a jump. Also
+    // once the microphone was taken away and given back: the tests after such a test find the
+    // harness as it was made.
+    void captureStartsWithThePresent_data()
+    {
+        QTest::addColumn<bool>("replugged");
+        QTest::newRow("as started") << false;
+        QTest::newRow("taken away and given back") << true;
+    }
+
     void captureStartsWithThePresent()
     {
+        QFETCH(bool, replugged);
+        if (replugged) {
+            UmmSource source;
+            QVERIFY2(source.unplug(), qPrintable(source.error()));
+            QVERIFY2(source.plug(), qPrintable(source.error()));
+        }
         constexpr qsizetype period = 65000; // a count from -32500 to 32499, then again
         const auto count = [](qsizetype i) { return qint16(i % period - 32500); };
         const auto next = [](qint16 v) { return qint16(v == 32499 ? -32500 : v + 1); };
@@ -163,14 +183,20 @@ private Q_SLOTS:
         const QList<qint16> first = captureUntil([&](const QList<qint16> &p_s) { return countsAtEnd(p_s, 4800); });
         QVERIFY2(countsAtEnd(first, 4800), "the counting signal is not heard");
         // Unheard for a while: the scene of the fault, not a wait for anything.
-        QTest::qWait(1500);
-        const QList<qint16> second = captureUntil([](const QList<qint16> &p_s) { return p_s.size() >= 48000; });
         QVERIFY(UmmSignal::silence());
-        QVERIFY(second.size() >= 48000);
-        for (qsizetype i = 1; i < second.size(); ++i)
+        QTest::qWait(1500);
+        QVERIFY(UmmSignal::wav(path));
+        const QList<qint16> second = captureUntil([](const QList<qint16> &p_s) { return p_s.size() >= 72000; });
+        QVERIFY(UmmSignal::silence());
+        QVERIFY(second.size() >= 72000);
+        const qsizetype start = second.indexOf(count(0));
+        QVERIFY2(start >= 0 && start < 24000,
+                 qPrintable(QStringLiteral("the new count begins at sample %1 of the capture: it heard what played "
+                                           "while it was not listening")
+                                .arg(start)));
+        for (qsizetype i = start + 1; i < second.size(); ++i)
             if (second.at(i) != next(second.at(i - 1)))
-                QFAIL(qPrintable(QStringLiteral("sample %1 of the capture is %2 after %3: the capture did not start "
-                                                "with the present")
+                QFAIL(qPrintable(QStringLiteral("sample %1 of the capture is %2 after %3: the capture lost samples")
                                      .arg(i)
                                      .arg(second.at(i))
                                      .arg(second.at(i - 1))));
