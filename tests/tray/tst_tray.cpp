@@ -33,6 +33,10 @@ const QString kNoTrayMessage =
 // Qt Multimedia's complaint where no sound server runs: the tests without the virtual microphone.
 const QString kNoSoundServer = QStringLiteral("PulseAudioService: pa_context_connect() failed");
 
+// The update check that every start runs, where no updater lies beside the program (a build
+// folder): reported as critical, at a moment that depends on the machine's load.
+const QString kNoUpdater = QStringLiteral("critical mainapp: Error while checking updates");
+
 // A window under the sanitizers on a loaded machine takes long to come up.
 constexpr int kStartTimeoutMs = 180000;
 
@@ -293,7 +297,7 @@ void TestTray::trayIconOnlyWhereTheBusHasATray()
     for (const QString &message : messages) {
         if (message.endsWith(QLatin1String(": ") + kNoTrayMessage))
             noTray.append(message);
-        if (message.endsWith(QLatin1String(": ") + kNoSoundServer))
+        if (message.endsWith(QLatin1String(": ") + kNoSoundServer) || message.startsWith(kNoUpdater))
             continue;
         if (message.startsWith(QLatin1String("warning ")) || message.startsWith(QLatin1String("critical ")) ||
             message.startsWith(QLatin1String("fatal ")))
