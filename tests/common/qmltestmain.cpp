@@ -30,6 +30,8 @@ class QmlTestHelper : public QObject
     Q_PROPERTY(bool svgImages READ svgImages CONSTANT)
 
 public:
+    static constexpr int kGrabTimeoutMs = 120000;
+
     static QString screenshotFolder() { return QStringLiteral(VESKARO_SCREENSHOT_DIR); }
 
     // Whether the image loader can decode SVG files (Qt's SVG image plugin is installed).
@@ -78,8 +80,12 @@ public:
             ready = true;
             loop.quit();
         });
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        // The grab comes with the window's next frame; a software-rendered window on a loaded
+        // machine may take many seconds to draw it. The bound only ends a window that never draws.
+        QTimer::singleShot(kGrabTimeoutMs, &loop, &QEventLoop::quit);
         loop.exec();
+        if (!ready)
+            qWarning("QmlTest.saveScreenshot: no frame of %s within %d s", qPrintable(p_name), kGrabTimeoutMs / 1000);
         return ready && grab->saveToFile(path) ? path : QString();
     }
 

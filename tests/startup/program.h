@@ -91,6 +91,10 @@ private:
     QProcess m_process;
 };
 
+// How long a start may take until the window shows (or remote mode serves): under the sanitizers
+// on a heavily loaded machine a start was seen to take 100 s. Only a program that hangs takes longer.
+constexpr int kProgramStartTimeoutMs = 240000;
+
 // The root document is up once its window has drawn a frame and its menu has been built by the
 // language selectors of its pages.
 bool rootDocumentShown(const QString &p_log)

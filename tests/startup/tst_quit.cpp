@@ -129,8 +129,8 @@ bool TestQuit::startProgram(Program &p_program, QRemoteObjectNode &p_node, std::
     if (!p_node.connectToNode(QUrl(QStringLiteral("tcp://127.0.0.1:%1").arg(m_port))))
         return false;
     p_replica.reset(p_node.acquire<Replica>());
-    return p_replica->waitForSource(60000) &&
-           QTest::qWaitFor([&] { return rootDocumentShown(p_program.logText()); }, 60000);
+    return p_replica->waitForSource(kProgramStartTimeoutMs) &&
+           QTest::qWaitFor([&] { return rootDocumentShown(p_program.logText()); }, kProgramStartTimeoutMs);
 }
 
 // A configured program: an establishment, a room, the virtual microphone calibrated, remote mode

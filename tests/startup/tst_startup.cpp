@@ -39,7 +39,7 @@ void TestStartup::startsShowsAndQuitsCleanly()
     program.start();
     QVERIFY(program.process().waitForStarted(10000));
 
-    QTRY_VERIFY_WITH_TIMEOUT(rootDocumentShown(program.logText()), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rootDocumentShown(program.logText()), kProgramStartTimeoutMs);
     QVERIFY(program.process().state() == QProcess::Running);
     // The whole interface loads without a complaint of the QML engine.
     const QString log = program.logText();
@@ -74,7 +74,7 @@ void TestStartup::remoteModeStoredOnIsServed()
     // The node retries until the program listens.
     QVERIFY(node.connectToNode(QUrl(QStringLiteral("tcp://127.0.0.1:%1").arg(port))));
     settings.reset(node.acquire<ApplicationSettingsReplica>());
-    QVERIFY(settings->waitForSource(60000));
+    QVERIFY(settings->waitForSource(kProgramStartTimeoutMs));
     QCOMPARE(settings->establishment(), QStringLiteral("Le Club"));
 
     program.process().terminate();
@@ -86,7 +86,7 @@ void TestStartup::brokenRootDocumentGivesMinusOne()
 {
     Program program(QStringLiteral(VESKARO_BROKEN_PROGRAM));
     program.start();
-    QVERIFY(program.process().waitForFinished(60000));
+    QVERIFY(program.process().waitForFinished(kProgramStartTimeoutMs));
     const QByteArray output = program.process().readAll();
     QVERIFY2(program.process().exitStatus() == QProcess::NormalExit, output.constData());
     QVERIFY2(program.process().exitCode() == 255, output.constData());
@@ -99,7 +99,7 @@ void TestStartup::secondStartEndsAtOnce()
     Program first(QStringLiteral(VESKARO_PROGRAM));
     first.start();
     QVERIFY(first.process().waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(rootDocumentShown(first.logText()), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rootDocumentShown(first.logText()), kProgramStartTimeoutMs);
     const QString firstLog = first.logText();
 
     Program second(QStringLiteral(VESKARO_PROGRAM), &first);
