@@ -270,26 +270,12 @@ GridLayout {
                 }
             }
 
-            footer: Pane {
-                Material.elevation: 1
-                Material.background: Material.listHighlightColor
-
-                RowLayout {
-                    anchors.fill: parent
-
-                    ToolButton {
-                        objectName: "confirmNoButton"
-                        text: qsTr("No")
-                        Layout.preferredWidth: confirmationDialog.availableWidth / 2
-                        onClicked: confirmationDialog.reject()
-                    }
-                    ToolButton {
-                        objectName: "confirmYesButton"
-                        text: qsTr("Yes")
-                        Layout.preferredWidth: confirmationDialog.availableWidth / 2
-                        onClicked: confirmationDialog.accept()
-                    }
-                }
+            footer: DialogFooter {
+                dialog: confirmationDialog
+                rejectName: "confirmNoButton"
+                rejectText: qsTr("No")
+                acceptName: "confirmYesButton"
+                acceptText: qsTr("Yes")
             }
 
             onAccepted: {

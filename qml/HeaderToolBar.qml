@@ -385,26 +385,12 @@ ToolBar {
             }
         }
 
-        footer: Pane {
-            Material.elevation: 1
-            Material.background: Material.listHighlightColor
-
-            RowLayout {
-                anchors.fill: parent
-
-                ToolButton {
-                    objectName: "stopNoButton"
-                    text: qsTr("No")
-                    Layout.preferredWidth: confirmationDialog.availableWidth / 2
-                    onClicked: confirmationDialog.reject()
-                }
-                ToolButton {
-                    objectName: "stopYesButton"
-                    text: qsTr("Yes")
-                    Layout.preferredWidth: confirmationDialog.availableWidth / 2
-                    onClicked: confirmationDialog.accept()
-                }
-            }
+        footer: DialogFooter {
+            dialog: confirmationDialog
+            rejectName: "stopNoButton"
+            rejectText: qsTr("No")
+            acceptName: "stopYesButton"
+            acceptText: qsTr("Yes")
         }
 
         onAccepted: QMLAudio.recordMode = RecordMode.ModeUndefined
@@ -530,27 +516,14 @@ ToolBar {
             }
         }
 
-        footer: Pane {
-            Material.elevation: 1
-            Material.background: Material.listHighlightColor
-
-            RowLayout {
-                anchors.fill: parent
-
-                ToolButton {
-                    objectName: "concertCancelButton"
-                    text: qsTr("Cancel")
-                    Layout.fillWidth: true
-                    onClicked: startMeasurementDialog.reject()
-                }
-                ToolButton {
-                    objectName: "concertOkButton"
-                    text: qsTr("Ok")
-                    visible: eventNameTextField.text !== "" || !AppSettings.concertModeEnabled
-                    Layout.preferredWidth: startMeasurementDialog.availableWidth / 2
-                    onClicked: startMeasurementDialog.accept()
-                }
-            }
+        footer: DialogFooter {
+            dialog: startMeasurementDialog
+            rejectName: "concertCancelButton"
+            rejectText: qsTr("Cancel")
+            rejectFills: true
+            acceptName: "concertOkButton"
+            acceptText: qsTr("Ok")
+            acceptable: eventNameTextField.text !== "" || !AppSettings.concertModeEnabled
         }
 
         onAccepted: {

@@ -146,28 +146,14 @@ GridLayout {
                 Keys.onEnterPressed: roomNameDialog.reject()
             }
 
-            footer: Pane {
-                Material.elevation: 1
-                Material.background: Material.listHighlightColor
-
-                RowLayout {
-                    anchors.fill: parent
-
-                    ToolButton {
-                        objectName: "roomNameCancelButton"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: roomNameDialog.availableWidth / 2
-                        text: qsTr("Cancel")
-                        onClicked: roomNameDialog.reject()
-                    }
-                    ToolButton {
-                        objectName: "roomNameAddButton"
-                        Layout.preferredWidth: roomNameDialog.availableWidth / 2
-                        visible: roomNameDialog.name !== ""
-                        text: qsTr("Add")
-                        onClicked: roomNameDialog.accept()
-                    }
-                }
+            footer: DialogFooter {
+                dialog: roomNameDialog
+                rejectName: "roomNameCancelButton"
+                rejectText: qsTr("Cancel")
+                rejectFills: true
+                acceptName: "roomNameAddButton"
+                acceptText: qsTr("Add")
+                acceptable: roomNameDialog.name !== ""
             }
 
             onOpened: {
@@ -226,26 +212,12 @@ GridLayout {
                 }
             }
 
-            footer: Pane {
-                Material.elevation: 1
-                Material.background: Material.listHighlightColor
-
-                RowLayout {
-                    anchors.fill: parent
-
-                    ToolButton {
-                        objectName: "suppressionCancelButton"
-                        Layout.preferredWidth: suppressionDialog.availableWidth / 2
-                        text: qsTr("Cancel")
-                        onClicked: suppressionDialog.reject()
-                    }
-                    ToolButton {
-                        objectName: "suppressionDeleteButton"
-                        Layout.preferredWidth: suppressionDialog.availableWidth / 2
-                        text: qsTr("Delete")
-                        onClicked: suppressionDialog.accept()
-                    }
-                }
+            footer: DialogFooter {
+                dialog: suppressionDialog
+                rejectName: "suppressionCancelButton"
+                rejectText: qsTr("Cancel")
+                acceptName: "suppressionDeleteButton"
+                acceptText: qsTr("Delete")
             }
 
             onAccepted: {

@@ -542,29 +542,10 @@ ScrollView {
             }
         }
 
-        footer: Pane {
-            Material.elevation: 1
-            Material.background: Material.listHighlightColor
-
-            RowLayout {
-                anchors.fill: parent
-
-                ToolButton {
-                    id: noButton
-
-                    Layout.preferredWidth: confirmationDialog.availableWidth / 2
-                    text: qsTr("No")
-                    onClicked: confirmationDialog.reject()
-                }
-
-                ToolButton {
-                    id: yesButton
-
-                    Layout.preferredWidth: confirmationDialog.availableWidth / 2
-                    text: qsTr("Yes")
-                    onClicked: confirmationDialog.accept()
-                }
-            }
+        footer: DialogFooter {
+            dialog: confirmationDialog
+            rejectText: qsTr("No")
+            acceptText: qsTr("Yes")
         }
 
         onAccepted: {

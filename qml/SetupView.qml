@@ -67,42 +67,38 @@ Dialog {
         }
     }
 
-    footer: Pane {
-        Material.elevation: 1
-        Material.background: Material.listHighlightColor
+    // The wizard's own answers, each as wide as the others.
+    footer: DialogFooter {
+        dialog: root
+        uniformCellSizes: true
 
-        RowLayout {
-            anchors.fill: parent
-            uniformCellSizes: true
-
-            ToolButton {
-                objectName: "setupQuitButton"
-                Layout.fillWidth: true
-                text: qsTr("Quit")
-                onClicked: AppMgr.powerOff()
-            }
-            ToolButton {
-                objectName: "setupPreviousButton"
-                Layout.fillWidth: true
-                visible: mainSwipeView.currentIndex > 0
-                text: qsTr("Previous")
-                onClicked: mainSwipeView.decrementCurrentIndex()
-            }
-            ToolButton {
-                objectName: "setupNextButton"
-                Layout.fillWidth: true
-                visible: mainSwipeView.currentIndex < mainSwipeView.count - 1
-                enabled: mainSwipeView.pageComplete
-                text: qsTr("Next")
-                onClicked: mainSwipeView.incrementCurrentIndex()
-            }
-            ToolButton {
-                objectName: "setupValidateButton"
-                Layout.fillWidth: true
-                visible: mainSwipeView.currentIndex === mainSwipeView.count - 1
-                text: qsTr("Validate")
-                onClicked: confirmationDialog.open()
-            }
+        ToolButton {
+            objectName: "setupQuitButton"
+            Layout.fillWidth: true
+            text: qsTr("Quit")
+            onClicked: AppMgr.powerOff()
+        }
+        ToolButton {
+            objectName: "setupPreviousButton"
+            Layout.fillWidth: true
+            visible: mainSwipeView.currentIndex > 0
+            text: qsTr("Previous")
+            onClicked: mainSwipeView.decrementCurrentIndex()
+        }
+        ToolButton {
+            objectName: "setupNextButton"
+            Layout.fillWidth: true
+            visible: mainSwipeView.currentIndex < mainSwipeView.count - 1
+            enabled: mainSwipeView.pageComplete
+            text: qsTr("Next")
+            onClicked: mainSwipeView.incrementCurrentIndex()
+        }
+        ToolButton {
+            objectName: "setupValidateButton"
+            Layout.fillWidth: true
+            visible: mainSwipeView.currentIndex === mainSwipeView.count - 1
+            text: qsTr("Validate")
+            onClicked: confirmationDialog.open()
         }
     }
 
@@ -126,26 +122,12 @@ Dialog {
             text: qsTr("Are you sure you want to validate informations ?")
         }
 
-        footer: Pane {
-            Material.elevation: 1
-            Material.background: Material.listHighlightColor
-
-            RowLayout {
-                anchors.fill: parent
-
-                ToolButton {
-                    objectName: "setupNoButton"
-                    Layout.preferredWidth: confirmationDialog.availableWidth / 2
-                    text: qsTr("No")
-                    onClicked: confirmationDialog.reject()
-                }
-                ToolButton {
-                    objectName: "setupYesButton"
-                    Layout.preferredWidth: confirmationDialog.availableWidth / 2
-                    text: qsTr("Yes")
-                    onClicked: confirmationDialog.accept()
-                }
-            }
+        footer: DialogFooter {
+            dialog: confirmationDialog
+            rejectName: "setupNoButton"
+            rejectText: qsTr("No")
+            acceptName: "setupYesButton"
+            acceptText: qsTr("Yes")
         }
 
         onAccepted: {

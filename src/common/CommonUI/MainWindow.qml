@@ -196,15 +196,6 @@ ApplicationWindow {
         }
     }
 
-    // The raised strip at the foot of a dialog: the list-highlight colour over the dialog's, so that
-    // the elevation's shadow does not show through.
-    component DialogFooter: Pane {
-        required property color dialogColor
-
-        Material.elevation: 1
-        Material.background: Qt.tint(dialogColor, Material.listHighlightColor)
-    }
-
     Dialog {
         id: updateDialog
         objectName: "updateDialog"
@@ -248,34 +239,32 @@ ApplicationWindow {
             }
         }
 
+        // "Yes" starts the download and leaves the dialog open on its progress, with "Cancel".
         footer: DialogFooter {
-            dialogColor: updateDialog.Material.dialogColor
+            dialog: updateDialog
+            opaque: true
+            buttonSpacing: 0
 
-            RowLayout {
-                anchors.fill: parent
-                spacing: 0
-
-                ToolButton {
-                    objectName: "updateNoButton"
-                    text: qsTr("No")
-                    visible: !downloadProgressBar.visible
-                    Layout.preferredWidth: updateDialog.availableWidth / 2
-                    onClicked: updateDialog.reject()
-                }
-                ToolButton {
-                    objectName: "updateCancelButton"
-                    text: qsTr("Cancel")
-                    visible: downloadProgressBar.visible
-                    Layout.fillWidth: true
-                    onClicked: updateDialog.reject()
-                }
-                ToolButton {
-                    objectName: "updateYesButton"
-                    text: qsTr("Yes")
-                    visible: !downloadProgressBar.visible
-                    Layout.preferredWidth: updateDialog.availableWidth / 2
-                    onClicked: UpdateMgr.startUpdate()
-                }
+            ToolButton {
+                objectName: "updateNoButton"
+                text: qsTr("No")
+                visible: !downloadProgressBar.visible
+                Layout.preferredWidth: updateDialog.availableWidth / 2
+                onClicked: updateDialog.reject()
+            }
+            ToolButton {
+                objectName: "updateCancelButton"
+                text: qsTr("Cancel")
+                visible: downloadProgressBar.visible
+                Layout.fillWidth: true
+                onClicked: updateDialog.reject()
+            }
+            ToolButton {
+                objectName: "updateYesButton"
+                text: qsTr("Yes")
+                visible: !downloadProgressBar.visible
+                Layout.preferredWidth: updateDialog.availableWidth / 2
+                onClicked: UpdateMgr.startUpdate()
             }
         }
     }
@@ -312,11 +301,12 @@ ApplicationWindow {
         }
 
         footer: DialogFooter {
-            dialogColor: infoDialog.Material.dialogColor
+            dialog: infoDialog
+            opaque: true
 
             ToolButton {
                 objectName: "infoOkButton"
-                anchors.fill: parent
+                Layout.fillWidth: true
                 text: qsTr("Ok")
                 onClicked: infoDialog.accept()
             }

@@ -207,24 +207,10 @@ Item {
             }
         }
 
-        footer: Pane {
-            Material.elevation: 1
-            Material.background: Material.listHighlightColor
-
-            RowLayout {
-                anchors.fill: parent
-
-                ToolButton {
-                    Layout.preferredWidth: confirmationDialog.availableWidth / 2
-                    text: qsTr("No")
-                    onClicked: confirmationDialog.reject()
-                }
-                ToolButton {
-                    Layout.preferredWidth: confirmationDialog.availableWidth / 2
-                    text: qsTr("Yes")
-                    onClicked: confirmationDialog.accept()
-                }
-            }
+        footer: DialogFooter {
+            dialog: confirmationDialog
+            rejectText: qsTr("No")
+            acceptText: qsTr("Yes")
         }
 
         onAccepted: {
