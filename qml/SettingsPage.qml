@@ -2,11 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Qt.labs.synchronizer
 import CommonUI
 
 // The operator's settings: microphone, record mode and audience, trigger points, display, start at
 // login, remote mode, language, reset and, where a desktop is missing, backup and restore. Each
-// control writes its setting directly.
+// control writes its setting directly; a check box is tied to it by a synchronizer, which gives it
+// the stored value at completion. The buttons of a pair write their setting when their state
+// changes, not through a synchronizer: their group unchecks the checked one as the page goes.
 ScrollView {
     id: root
 
@@ -310,8 +313,11 @@ ScrollView {
 
                         Layout.fillWidth: true
                         text: qsTr("Invert LA/LCeqs")
-                        Component.onCompleted: checked = AppSettings.invertDBValues
-                        onCheckedChanged: AppSettings.invertDBValues = checked
+
+                        Synchronizer on checked {
+                            sourceObject: AppSettings
+                            sourceProperty: "invertDBValues"
+                        }
                     }
 
                     CheckBox {
@@ -319,8 +325,11 @@ ScrollView {
 
                         Layout.fillWidth: true
                         text: qsTr("Corrected LA/LCeqs (1s)")
-                        Component.onCompleted: checked = AppSettings.displayFastLALCeq
-                        onCheckedChanged: AppSettings.displayFastLALCeq = checked
+
+                        Synchronizer on checked {
+                            sourceObject: AppSettings
+                            sourceProperty: "displayFastLALCeq"
+                        }
                     }
 
                     CheckBox {
@@ -329,8 +338,11 @@ ScrollView {
                         Layout.columnSpan: 2
                         Layout.fillWidth: true
                         text: qsTr("Corrected Spectrum Values (1s)")
-                        Component.onCompleted: checked = AppSettings.displaySpectrums
-                        onCheckedChanged: AppSettings.displaySpectrums = checked
+
+                        Synchronizer on checked {
+                            sourceObject: AppSettings
+                            sourceProperty: "displaySpectrums"
+                        }
                     }
                 }
             }
@@ -349,8 +361,11 @@ ScrollView {
 
                         Layout.fillWidth: true
                         text: qsTr("Menu Button")
-                        Component.onCompleted: checked = AppSettings.baseSettings.displayMenuEnabled
-                        onCheckedChanged: AppSettings.baseSettings.displayMenuEnabled = checked
+
+                        Synchronizer on checked {
+                            sourceObject: AppSettings.baseSettings
+                            sourceProperty: "displayMenuEnabled"
+                        }
                     }
 
                     CheckBox {
@@ -358,8 +373,11 @@ ScrollView {
 
                         Layout.fillWidth: true
                         text: qsTr("Menu Toolbar")
-                        Component.onCompleted: checked = AppSettings.baseSettings.displayBottomToolBarEnabled
-                        onCheckedChanged: AppSettings.baseSettings.displayBottomToolBarEnabled = checked
+
+                        Synchronizer on checked {
+                            sourceObject: AppSettings.baseSettings
+                            sourceProperty: "displayBottomToolBarEnabled"
+                        }
                     }
                 }
             }
@@ -391,8 +409,11 @@ ScrollView {
 
                 Layout.fillWidth: true
                 text: qsTr("Remote Mode")
-                Component.onCompleted: checked = AppSettings.baseSettings.remoteModeEnabled
-                onCheckedChanged: AppSettings.baseSettings.remoteModeEnabled = checked
+
+                Synchronizer on checked {
+                    sourceObject: AppSettings.baseSettings
+                    sourceProperty: "remoteModeEnabled"
+                }
             }
 
             TextField {

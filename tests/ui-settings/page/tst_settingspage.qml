@@ -247,6 +247,21 @@ TestCase {
         compare(data.target[data.property], before)
     }
 
+    // A page that goes writes nothing: the groups uncheck their checked button as they go.
+    function test_pageGoesWithoutWriting() {
+        AppSettings.concertModeEnabled = true
+        AppSettings.invertDBValues = true
+        AppSettings.baseSettings.remoteBackupEnabled = true
+        createPage().destroy()
+        tryCompare(testCase, "page", null)
+        compare(AppSettings.concertModeEnabled, true)
+        compare(AppSettings.adultModeEnabled, true)
+        compare(AppSettings.invertDBValues, true)
+        compare(AppSettings.baseSettings.remoteBackupEnabled, true)
+        AppSettings.invertDBValues = false
+        AppSettings.baseSettings.remoteBackupEnabled = false
+    }
+
     function test_recordModeButtons() {
         AppSettings.concertModeEnabled = true
         createPage()
