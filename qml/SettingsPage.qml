@@ -7,9 +7,10 @@ import CommonUI
 
 // The operator's settings: microphone, record mode and audience, trigger points, display, start at
 // login, remote mode, language, reset and, where a desktop is missing, backup and restore. Each
-// control writes its setting directly; a check box is tied to it by a synchronizer, which gives it
-// the stored value at completion. The buttons of a pair write their setting when their state
-// changes, not through a synchronizer: their group unchecks the checked one as the page goes.
+// control writes its setting directly; a check box or a maximum of the trigger points is tied to it
+// by a synchronizer, which gives it the stored value at completion. The buttons of a pair write
+// their setting when their state changes, not through a synchronizer: their group unchecks the
+// checked one as the page goes.
 ScrollView {
     id: root
 
@@ -17,16 +18,6 @@ ScrollView {
     readonly property bool landscape: Window.width >= Window.height
     readonly property real sectionWidth: (landscape ? flowView.width / 2 : flowView.width)
                                          - flowView.padding - flowView.spacing
-
-    // The trigger points of a maximum: the colour thresholds maximum - 3 and maximum.
-    function showTriggerPoints(slider: RangeSlider, maximum: int) {
-        slider.setValues(maximum - 3, maximum)
-    }
-
-    function showAllTriggerPoints() {
-        root.showTriggerPoints(dbATriggerPoints, AppSettings.maxdBA)
-        root.showTriggerPoints(dbCTriggerPoints, AppSettings.maxdBC)
-    }
 
     // A display of the two thresholds of a maximum, driven by the "-" and "+" buttons only: the
     // handles are hidden and a mouse area takes every press.
@@ -99,6 +90,45 @@ ScrollView {
         MouseArea {
             anchors.fill: parent
             z: 99
+        }
+    }
+
+    // A row of the trigger points: the level's name, "-", the thresholds of its maximum and "+".
+    // The slider shows maximum - 3 and maximum whenever the maximum changes: by "-" and "+", or by
+    // the settings object after a change of audience has been written.
+    component LevelRow: RowLayout {
+        id: levelRow
+
+        required property string level
+        property int maximum
+        required property int regulatoryMaximum
+        property alias hoverEnabled: slider.hoverEnabled
+
+        Layout.columnSpan: 6
+        Layout.fillWidth: true
+        onMaximumChanged: slider.setValues(maximum - 3, maximum)
+
+        Label {
+            text: levelRow.level
+        }
+
+        RoundButton {
+            text: "-"
+            // A floor that keeps the stored maximum on the slider: its lower end plus 3.
+            enabled: levelRow.maximum > slider.from + 3
+            onClicked: levelRow.maximum = levelRow.maximum - 1
+        }
+
+        TriggerPointsSlider {
+            id: slider
+
+            Layout.fillWidth: true
+        }
+
+        RoundButton {
+            text: "+"
+            enabled: slider.second.value < levelRow.regulatoryMaximum
+            onClicked: levelRow.maximum = levelRow.maximum + 1
         }
     }
 
@@ -185,14 +215,8 @@ ScrollView {
                                      : "qrc:/zelmora/qml/icons/measure_adult_off.svg"
                 Material.accent: Material.Red
                 ButtonGroup.group: recordModeTriggerButtonGroup
-                Component.onCompleted: {
-                    checked = AppSettings.adultModeEnabled
-                    root.showAllTriggerPoints()
-                }
-                onCheckedChanged: {
-                    AppSettings.adultModeEnabled = checked
-                    root.showAllTriggerPoints()
-                }
+                Component.onCompleted: checked = AppSettings.adultModeEnabled
+                onCheckedChanged: AppSettings.adultModeEnabled = checked
             }
 
             Button {
@@ -206,14 +230,8 @@ ScrollView {
                                      : "qrc:/zelmora/qml/icons/measure_child_off.svg"
                 Material.accent: Material.Red
                 ButtonGroup.group: recordModeTriggerButtonGroup
-                Component.onCompleted: {
-                    checked = !AppSettings.adultModeEnabled
-                    root.showAllTriggerPoints()
-                }
-                onCheckedChanged: {
-                    AppSettings.adultModeEnabled = !checked
-                    root.showAllTriggerPoints()
-                }
+                Component.onCompleted: checked = !AppSettings.adultModeEnabled
+                onCheckedChanged: AppSettings.adultModeEnabled = !checked
             }
 
             HeaderBar {
@@ -222,71 +240,24 @@ ScrollView {
                 title: qsTr("Trigger points")
             }
 
-            Label {
-                text: "dBA"
-            }
-
-            RoundButton {
-                id: dbADecreaseButton
-
-                text: "-"
-                // A floor that keeps the stored maximum on the slider: its lower end plus 3.
-                enabled: AppSettings.maxdBA > dbATriggerPoints.from + 3
-                onClicked: {
-                    AppSettings.maxdBA = AppSettings.maxdBA - 1
-                    root.showTriggerPoints(dbATriggerPoints, AppSettings.maxdBA)
-                }
-            }
-
-            TriggerPointsSlider {
-                id: dbATriggerPoints
-
-                Layout.columnSpan: 3
-                Layout.fillWidth: true
+            LevelRow {
+                level: "dBA"
+                regulatoryMaximum: AppSettings.regMaxdBA
                 hoverEnabled: false
-            }
 
-            RoundButton {
-                id: dbAIncreaseButton
-
-                text: "+"
-                enabled: dbATriggerPoints.second.value < AppSettings.regMaxdBA
-                onClicked: {
-                    AppSettings.maxdBA = AppSettings.maxdBA + 1
-                    root.showTriggerPoints(dbATriggerPoints, AppSettings.maxdBA)
+                Synchronizer on maximum {
+                    sourceObject: AppSettings
+                    sourceProperty: "maxdBA"
                 }
             }
 
-            Label {
-                text: "dBC"
-            }
+            LevelRow {
+                level: "dBC"
+                regulatoryMaximum: AppSettings.regMaxdBC
 
-            RoundButton {
-                id: dbCDecreaseButton
-
-                text: "-"
-                enabled: AppSettings.maxdBC > dbCTriggerPoints.from + 3
-                onClicked: {
-                    AppSettings.maxdBC = AppSettings.maxdBC - 1
-                    root.showTriggerPoints(dbCTriggerPoints, AppSettings.maxdBC)
-                }
-            }
-
-            TriggerPointsSlider {
-                id: dbCTriggerPoints
-
-                Layout.columnSpan: 3
-                Layout.fillWidth: true
-            }
-
-            RoundButton {
-                id: dbCIncreaseButton
-
-                text: "+"
-                enabled: dbCTriggerPoints.second.value < AppSettings.regMaxdBC
-                onClicked: {
-                    AppSettings.maxdBC = AppSettings.maxdBC + 1
-                    root.showTriggerPoints(dbCTriggerPoints, AppSettings.maxdBC)
+                Synchronizer on maximum {
+                    sourceObject: AppSettings
+                    sourceProperty: "maxdBC"
                 }
             }
         }
