@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtTest
 import CommonUI
+import TestSupport
 
 // The title pane: its height, the size of its title against the height and the width, an empty
 // title, the theme, and how it looks in a short and in a tall window.
@@ -150,6 +151,6 @@ TestCase {
     }
     function test_screenshots(data) {
         const window = openWindow(data.width, data.height, data.dark)
-        verify(QmlTest.saveScreenshot(window.contentItem.parent, "headerbar-" + data.tag) !== "")
+        verify(TestHooks.saveScreenshot(window.contentItem.parent, "headerbar-" + data.tag) !== "")
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import TestSupport
 
 // Every icon of both modules: a valid SVG picture on the 24 px grid at its address, and loadable by
 // the image loader with and without the ".svg" suffix.
@@ -54,7 +55,7 @@ TestCase {
         return icons()
     }
     function test_pictureOnGrid(data) {
-        const size = QmlTest.svgSize(data.address + ".svg")
+        const size = TestHooks.svgSize(data.address + ".svg")
         verify(size.width > 0 && size.height > 0, data.address + ".svg is missing or no valid SVG")
         compare(size.height, 24)
         // The full logo carries the name beside the picture.
@@ -70,7 +71,7 @@ TestCase {
         return rows
     }
     function test_imageLoads(data) {
-        if (!QmlTest.svgImages)
+        if (!TestHooks.svgImages)
             skip("the image loader has no SVG plugin here (package qt6-svg-plugins)")
         const image = createTemporaryObject(imageComponent, testCase, { source: data.source })
         verify(image)
@@ -83,6 +84,6 @@ TestCase {
         return ownPictures.map(name => ({ tag: name, address: zelmora + name + ".svg" }))
     }
     function test_ownPictureSheet(data) {
-        verify(QmlTest.renderSvg(data.address, "icon-" + data.tag, 192) !== "")
+        verify(TestHooks.renderSvg(data.address, "icon-" + data.tag, 192) !== "")
     }
 }

@@ -1,6 +1,6 @@
-// What the shell tests need beyond the program's objects, as the QML singleton "ShellTestHooks" 1.0
-// TestHooks: the answer of the stand-in updater that lies next to the test's bundle, and the
-// manager's own checks (at start and hourly) run when a test says so instead of by the clock.
+// What only the shell tests need, as the QML singleton "ShellTestHooks" 1.0 UpdaterHooks: the answer
+// of the stand-in updater that lies next to the test's bundle, and the manager's own checks (at
+// start and hourly) run when a test says so instead of by the clock.
 #include "updatemgr.h"
 
 #include <QDir>
@@ -10,14 +10,14 @@
 #include <QTemporaryDir>
 #include <QtQml>
 
-class TestHooks : public QObject
+class UpdaterHooks : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool updaterRunning READ updaterRunning NOTIFY updaterRunningChanged)
     Q_PROPERTY(int updaterRuns READ updaterRuns NOTIFY updaterRunningChanged)
 
 public:
-    explicit TestHooks(QObject *p_parent = nullptr) : QObject(p_parent)
+    explicit UpdaterHooks(QObject *p_parent = nullptr) : QObject(p_parent)
     {
         UpdateMgr *mgr = UpdateMgr::instance();
         mgr->setCheckScheduler({[](int) {}, [] {}});
@@ -30,7 +30,7 @@ public:
             });
         }
     }
-    ~TestHooks() override { UpdateMgr::instance()->setCheckScheduler({}); }
+    ~UpdaterHooks() override { UpdateMgr::instance()->setCheckScheduler({}); }
 
     bool updaterRunning() const { return m_process && m_process->state() != QProcess::NotRunning; }
     int updaterRuns() const { return m_runs; }
@@ -61,13 +61,13 @@ private:
     int m_runs = 0;
 };
 
-static void registerTestHooks()
+static void registerUpdaterHooks()
 {
-    qmlRegisterSingletonType<TestHooks>("ShellTestHooks", 1, 0, "TestHooks",
-                                        [](QQmlEngine *p_engine, QJSEngine *) -> QObject * {
-                                            return new TestHooks(p_engine);
-                                        });
+    qmlRegisterSingletonType<UpdaterHooks>("ShellTestHooks", 1, 0, "UpdaterHooks",
+                                           [](QQmlEngine *p_engine, QJSEngine *) -> QObject * {
+                                               return new UpdaterHooks(p_engine);
+                                           });
 }
-Q_COREAPP_STARTUP_FUNCTION(registerTestHooks)
+Q_COREAPP_STARTUP_FUNCTION(registerUpdaterHooks)
 
 #include "shelltesthooks.moc"

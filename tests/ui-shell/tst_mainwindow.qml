@@ -3,6 +3,7 @@ import QtQuick.Controls.Material
 import QtTest
 import CommonUI
 import ShellTestHooks
+import TestSupport
 
 // The window shell with the real settings and managers: page index, stored geometry, theme, dialogs.
 TestCase {
@@ -226,7 +227,7 @@ TestCase {
         AcqMgr.showMessage("Second message")
         tryCompare(dialog, "opened", true)
         compare(child(shell, "infoText").text, "Second message")
-        QmlTest.saveScreenshot(rootItem(shell), "information-dark-landscape")
+        TestHooks.saveScreenshot(rootItem(shell), "information-dark-landscape")
 
         // Escape and a click outside leave it open; one "Ok" closes it.
         keyClick(Qt.Key_Escape)
@@ -251,7 +252,7 @@ TestCase {
         UpdateMgr.updateAvailable = true
         tryCompare(dialog, "opened", true)
         compare(child(shell, "updateLabel").text, UpdateMgr.updateMessage)
-        QmlTest.saveScreenshot(rootItem(shell), "update-dark-landscape")
+        TestHooks.saveScreenshot(rootItem(shell), "update-dark-landscape")
 
         // A second report while it is open updates the one dialog.
         UpdateMgr.updateMessage = "second report"
@@ -292,9 +293,9 @@ TestCase {
 
     // The stand-in updater's answer to one run, started by p_start, has been handled.
     function answerUpdater(start) {
-        const runs = TestHooks.updaterRuns
+        const runs = UpdaterHooks.updaterRuns
         start()
-        tryCompare(TestHooks, "updaterRuns", runs + 1, 10000)
+        tryCompare(UpdaterHooks, "updaterRuns", runs + 1, 10000)
         tryCompare(UpdateMgr, "updateAvailable", true)
     }
 
@@ -303,11 +304,11 @@ TestCase {
     function test_silencedUpdates() {
         const shell = openShell()
         const dialog = child(shell, "updateDialog")
-        verify(TestHooks.offerUpdate("9.9.9"))
+        verify(UpdaterHooks.offerUpdate("9.9.9"))
         UpdateMgr.updateEnabled = true
         try {
             // Ticked in the dialog of a first report.
-            answerUpdater(() => TestHooks.runScheduledCheck())
+            answerUpdater(() => UpdaterHooks.runScheduledCheck())
             tryCompare(dialog, "opened", true)
             mouseClick(child(shell, "silenceUpdateBox"))
             compare(settings.silenceUpdate, true)
@@ -315,7 +316,7 @@ TestCase {
             tryCompare(dialog, "visible", false)
 
             // The hourly check finds the update again: no dialog over the levels.
-            answerUpdater(() => TestHooks.runScheduledCheck())
+            answerUpdater(() => UpdaterHooks.runScheduledCheck())
             verify(!dialog.visible)
 
             // Asked for from the About panel: answered.
@@ -348,19 +349,19 @@ TestCase {
         storeGeometry(40, 30, data.width, data.height, Window.Windowed)
         const shell = openShell({ currentIndex: 3 })
         const name = (data.dark ? "dark-" : "light-") + (data.width > data.height ? "landscape" : "portrait")
-        verify(QmlTest.saveScreenshot(rootItem(shell), "window-" + name) !== "")
+        verify(TestHooks.saveScreenshot(rootItem(shell), "window-" + name) !== "")
 
         shell.footer.requestOpenMenu()
         const drawer = child(shell.footer, "menuPanel")
         tryCompare(drawer, "position", 1)
-        verify(QmlTest.saveScreenshot(rootItem(shell), "drawer-" + name) !== "")
+        verify(TestHooks.saveScreenshot(rootItem(shell), "drawer-" + name) !== "")
         drawer.close()
         tryCompare(drawer, "visible", false)
 
         AppMgr.showMessage("A message for the sound staff, long enough to need more than one line in the dialog.")
         const dialog = child(shell, "infoDialog")
         tryCompare(dialog, "opened", true)
-        verify(QmlTest.saveScreenshot(rootItem(shell), "information-" + name) !== "")
+        verify(TestHooks.saveScreenshot(rootItem(shell), "information-" + name) !== "")
         child(shell, "infoOkButton").clicked()
         tryCompare(dialog, "visible", false)
     }

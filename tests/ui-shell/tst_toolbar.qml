@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtTest
+import TestSupport
 
 // The bottom tool bar and the menu drawer inside the shell: the page index chain, texts by
 // orientation and the theme switch.
@@ -177,7 +178,7 @@ TestCase {
             // Faded in (nearly: the window may draw no frame after the fade's last step but one).
             tryVerify(() => findToolTip(shell, "Correction").parent.opacity > 0.95)
         }
-        QmlTest.saveScreenshot(rootItem(shell), "toolbar-hover-" + tag)
+        TestHooks.saveScreenshot(rootItem(shell), "toolbar-hover-" + tag)
         if (data.texts) {
             wait(0) // one more round of events before looking for a tool tip that must not come
             compare(findToolTip(shell, "Correction"), null)

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import EngineAPI
-import CorrectionTestHooks
+import TestSupport
 import "../common"
 import "../common/keytable.js" as KeyTable
 
@@ -114,7 +114,7 @@ TestCase {
         verify(!item("stepButton").enabled)
         compare(item("roomCustomTimerItem").text, "00:00:00")
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(window.frame, "workflow-undefined-landscape")
+        TestHooks.saveScreenshot(window.frame, "workflow-undefined-landscape")
         button.checked = false
         compare(QMLAudio.recordState, RecordState.StateUndefined)
     }
@@ -130,7 +130,7 @@ TestCase {
         compare(dialog.modal, true)
         compare(dialog.closePolicy, Popup.NoAutoClose)
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(dialog.contentItem.parent, "dialog-dark")
+        TestHooks.saveScreenshot(dialog.contentItem.parent, "dialog-dark")
         const changes = createTemporaryObject(signalSpy, testCase, { target: QMLAudio, signalName: "recordStateChanged" })
         mouseClick(item("confirmYesButton"))
         tryCompare(dialog, "visible", false)
@@ -142,7 +142,7 @@ TestCase {
         dialog.open()
         tryCompare(dialog, "opened", true)
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(dialog.contentItem.parent, "dialog-light")
+        TestHooks.saveScreenshot(dialog.contentItem.parent, "dialog-light")
         mouseClick(item("confirmNoButton"))
         tryCompare(dialog, "visible", false)
         compare(changes.count, 0)
@@ -234,7 +234,7 @@ TestCase {
             }
         }
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(window.frame, "table-" + data.tag.replace(/, /g, "-"))
+        TestHooks.saveScreenshot(window.frame, "table-" + data.tag.replace(/, /g, "-"))
     }
 
     // Before two points the room chart has no span: it is drawn without a warning.
@@ -257,7 +257,7 @@ TestCase {
         const graph = item("graphView")
         tryVerify(() => graph.visible && graph.width > 0 && graph.height > 0)
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(window.frame, "chart-empty-" + data.tag)
+        TestHooks.saveScreenshot(window.frame, "chart-empty-" + data.tag)
         compare(item("lAeqLineSeries").count, 0)
         bar.currentIndex = 0
     }

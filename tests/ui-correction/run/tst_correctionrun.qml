@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtTest
 import EngineAPI
+import TestSupport
 import "../common"
 
 // The correction page over the real controller measuring the virtual microphone: the correction
@@ -72,7 +73,7 @@ TestCase {
         tryVerify(() => QMLAudio.deviceIndex >= 0, 10000, "the virtual microphone is found")
         verify(QMLAudioInputModel.set(QMLAudio.deviceIndex, -30.0, 262))
         setCalibrated(true)
-        verify(QmlTest.playSine(1000, -30))
+        verify(TestHooks.playSine(1000, -30))
         tryCompare(QMLAudio, "recordState", RecordState.StateIdle, 5000)
         window = windowComponent.createObject(testCase)
         waitForRendering(window.contentItem)
@@ -226,7 +227,7 @@ TestCase {
         const beforePause = QMLAudio.correctionModel.rowCount()
 
         // Resumed at another level, so that the curves move.
-        verify(QmlTest.playSine(125, -24))
+        verify(TestHooks.playSine(125, -24))
         click("pauseButton")
         compare(QMLAudio.recordState, RecordState.StateRoomCorrection)
         tryVerify(() => QMLAudio.correctionModel.rowCount() >= beforePause + 4, 15000)
@@ -234,13 +235,13 @@ TestCase {
         compare(item("lAeqLineSeries").count, QMLAudio.correctionModel.rowCount())
         compare(item("lCeqLineSeries").count, QMLAudio.correctionModel.rowCount())
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(window.frame, "chart-landscape-dark")
+        TestHooks.saveScreenshot(window.frame, "chart-landscape-dark")
         AppSettings.baseSettings.darkModeEnabled = false
         window.width = 720
         window.height = 1280
         tryCompare(window.page, "height", 1280)
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(window.frame, "chart-portrait-light")
+        TestHooks.saveScreenshot(window.frame, "chart-portrait-light")
         AppSettings.baseSettings.darkModeEnabled = true
         window.width = 1280
         window.height = 720
@@ -258,7 +259,7 @@ TestCase {
         const dialog = item("confirmationDialog")
         tryCompare(dialog, "opened", true)
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(dialog.contentItem.parent, "dialog-room-values")
+        TestHooks.saveScreenshot(dialog.contentItem.parent, "dialog-room-values")
         mouseClick(item("confirmNoButton"))
         tryCompare(dialog, "visible", false)
         compare(QMLAudio.recordState, RecordState.StateRoomCorrectionDone)
@@ -269,7 +270,7 @@ TestCase {
         compare(label.text, "00:00:30")
 
         // Console step: counts down; "Stop" ends it at once with the seconds measured so far.
-        verify(QmlTest.playSine(1000, -36))
+        verify(TestHooks.playSine(1000, -36))
         click("stepButton")
         compare(QMLAudio.recordState, RecordState.StateConsoleCorrection)
         controls.check(RecordState.StateConsoleCorrection)
@@ -303,13 +304,13 @@ TestCase {
             for (let c = 0; c < 10; ++c)
                 verify(table.itemAtCell(Qt.point(c, r)).contentItem.text !== "", "cell " + r + "," + c)
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(window.frame, "table-after-correction-landscape-dark")
+        TestHooks.saveScreenshot(window.frame, "table-after-correction-landscape-dark")
 
         // The chart tab shows the room step's curves.
         mouseClick(item("chartTab"))
         compare(item("stackLayout").currentIndex, 1)
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(window.frame, "chart-tab-after-correction")
+        TestHooks.saveScreenshot(window.frame, "chart-tab-after-correction")
         mouseClick(item("tableTab"))
         compare(item("stackLayout").currentIndex, 0)
     }

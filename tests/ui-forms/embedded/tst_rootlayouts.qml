@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import CommonUI
-import "../../ui-settings/finditem.js" as Find
+import TestSupport
 
 // The embedded and mobile root documents on the real objects (the embedded one with stand-in
 // device-utility modules): their menus and pages, the header's page requests, the on-screen
@@ -57,7 +57,7 @@ TestCase {
         tryCompare(logo, "height", window.height / 8)
         verify(logo.paintedWidth > 0 && logo.paintedHeight > 0)
         waitForRendering(window.contentItem)
-        verify(QmlTest.saveScreenshot(about, name + "-about") !== "")
+        verify(TestHooks.saveScreenshot(about, name + "-about") !== "")
     }
 
     function test_embedded() {
@@ -97,7 +97,7 @@ TestCase {
         bar.currentIndex = 0
         tryVerify(() => !view.contentItem.moving && view.contentItem.contentX === view.itemAt(5).x)
         waitForRendering(window.contentItem)
-        verify(QmlTest.saveScreenshot(window.contentItem.parent, "embedded-device-settings") !== "")
+        verify(TestHooks.saveScreenshot(window.contentItem.parent, "embedded-device-settings") !== "")
 
         // The header's requests select the same pages as on the desktop.
         window.header.requestCorrection()
@@ -151,6 +151,6 @@ TestCase {
         window.header.requestMeasure()
         tryVerify(() => !view.contentItem.moving && view.contentItem.contentX === view.itemAt(3).x)
         waitForRendering(window.contentItem)
-        verify(QmlTest.saveScreenshot(window.contentItem.parent, "mobile") !== "")
+        verify(TestHooks.saveScreenshot(window.contentItem.parent, "mobile") !== "")
     }
 }

@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import QtTest
 import CommonUI
 import FormsTestHooks
-import "../../ui-settings/finditem.js" as Find
+import TestSupport
 
 // The remote-connection form and the login view: fields, placeholders, the connect button, and
 // credentials that reach only the pending request.
@@ -95,7 +95,7 @@ TestCase {
         compare(form.remotePort, "81a")
         compare(ip.placeholderTextColor, ip.Material.foreground)
         compare(port.placeholderTextColor, port.Material.foreground)
-        verify(QmlTest.saveScreenshot(pane, "connection") !== "")
+        verify(TestHooks.saveScreenshot(pane, "connection") !== "")
 
         compare(button.text, "Connect")
         verify(button.visible)
@@ -146,7 +146,7 @@ TestCase {
         compare(password.text, "s3cr3t-pass")
         compare(AppMgr.authRequired, true)
         waitForRendering(pane)
-        verify(QmlTest.saveScreenshot(pane, "login") !== "")
+        verify(TestHooks.saveScreenshot(pane, "login") !== "")
     }
 
     function test_websiteButtonFollowsContact() {
@@ -167,9 +167,9 @@ TestCase {
         const pane = createTemporaryObject(loginComponent, testCase)
         const form = pane.form
         AppMgr.logs = ""
-        verify(TestHooks.requestAuthentication())
+        verify(LoginHooks.requestAuthentication())
         tryCompare(AppMgr, "authRequired", true)
-        tryCompare(TestHooks, "answer", "error")
+        tryCompare(LoginHooks, "answer", "error")
         tryVerify(() => form.visible)
         waitForRendering(pane)
 
@@ -181,8 +181,8 @@ TestCase {
         verify(!form.visible)
         compare(password.text, "", "the password is dropped once the request is answered")
 
-        tryCompare(TestHooks, "answer", "ok")
-        const saw = TestHooks.serverSaw()
+        tryCompare(LoginHooks, "answer", "ok")
+        const saw = LoginHooks.serverSaw()
         compare(saw[saw.length - 1], "stage:hunter2-Z")
         verify(AppMgr.logs.indexOf("hunter2-Z") < 0, "the password is in no log")
     }

@@ -4,8 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.VirtualKeyboard.Settings
 import QtTest
 import CommonUI
-import FormsTestHooks
-import "../../ui-settings/finditem.js" as Find
+import TestSupport
 
 // The developer view on the real settings (layout choices, backup choice, reset with restart), the
 // debug outline and the on-screen keyboard's locales.
@@ -143,7 +142,7 @@ TestCase {
             mouseClick(clearBox)
         compare(clearBox.checked, data.clearData)
         waitForRendering(window.contentItem)
-        verify(QmlTest.saveScreenshot(window.contentItem, "reset-dialog") !== "")
+        verify(TestHooks.saveScreenshot(window.contentItem, "reset-dialog") !== "")
         compare(TestHooks.restarts, restarts)
         mouseClick(yes)
 
@@ -178,7 +177,7 @@ TestCase {
         const pane = createTemporaryObject(viewComponent, testCase)
         pane.Material.theme = data.dark ? Material.Dark : Material.Light
         waitForRendering(pane)
-        verify(QmlTest.saveScreenshot(pane, "testview-" + data.tag) !== "")
+        verify(TestHooks.saveScreenshot(pane, "testview-" + data.tag) !== "")
     }
 
     function test_debugOutline() {
@@ -193,7 +192,7 @@ TestCase {
         compare(outline.color, Qt.color("transparent"))
         verify(outline.z > root.other.z)
         waitForRendering(root)
-        verify(QmlTest.saveScreenshot(root, "debug-outline") !== "")
+        verify(TestHooks.saveScreenshot(root, "debug-outline") !== "")
         const image = grabImage(root)
         compare(image.pixel(0, 40), Qt.color("yellow"), "the outline's left edge")
         compare(image.pixel(60, 40), Qt.color("black"), "inside the outline")

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import CommonUI
+import TestSupport
 
 // The list spin box: positions map to texts and values strictly, the empty entry, stepping by the
 // buttons and wrapping.
@@ -194,6 +195,6 @@ TestCase {
         compare(box.rightPadding, box.up.indicator.width)
         verify(box.implicitWidth >= 192)
         waitForRendering(box)
-        verify(QmlTest.saveScreenshot(box, "listspinbox") !== "")
+        verify(TestHooks.saveScreenshot(box, "listspinbox") !== "")
     }
 }

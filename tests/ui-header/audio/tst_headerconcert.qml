@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtTest
 import CommonUI
 import EngineAPI
+import TestSupport
 import "../common"
 import "../common/blinkcolour.js" as Blink
 
@@ -90,7 +91,7 @@ TestCase {
                                        Material.color(Material.Yellow), shot)
                 Blink.waitWellIntoCycle(testCase, () => status.Material.foreground, window.bar.Material.background,
                                         Material.color(Material.Yellow))
-                QmlTest.saveScreenshot(window.frame, shot)
+                TestHooks.saveScreenshot(window.frame, shot)
             }
             window.dark = true
             mouseClick(status)
@@ -191,7 +192,7 @@ TestCase {
             verify(status.visible, row.what)
             Blink.verifyDrawnBlink(testCase, status, () => status.Material.foreground, window.bar.Material.background, row.color, row.what)
             Blink.waitWellIntoCycle(testCase, () => status.Material.foreground, window.bar.Material.background, row.color)
-            QmlTest.saveScreenshot(window.frame, row.shot)
+            TestHooks.saveScreenshot(window.frame, row.shot)
         }
         window.dark = true
         QMLAudio.deviceIndex = 0
@@ -250,18 +251,18 @@ TestCase {
             const red = Material.color(Material.Red)
             Blink.verifyDrawnBlink(testCase, record, () => record.Material.foreground, window.bar.Material.background, red, "recording")
             Blink.waitWellIntoCycle(testCase, () => record.Material.foreground, window.bar.Material.background, red)
-            QmlTest.saveScreenshot(window.frame, "blink-recording-" + (dark ? "dark" : "light"))
+            TestHooks.saveScreenshot(window.frame, "blink-recording-" + (dark ? "dark" : "light"))
         }
         window.dark = true
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(window.frame, "bar-recording-landscape")
+        TestHooks.saveScreenshot(window.frame, "bar-recording-landscape")
 
         // "Stop measuring": No changes nothing, Yes stops.
         mouseClick(record)
         const stop = cell("confirmationDialog")
         tryCompare(stop, "opened", true)
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(stop.contentItem.parent, "stop-measuring-dark")
+        TestHooks.saveScreenshot(stop.contentItem.parent, "stop-measuring-dark")
         mouseClick(cell("stopNoButton"))
         tryCompare(stop, "visible", false)
         verify(QMLAudio.audioRecording)
@@ -304,11 +305,11 @@ TestCase {
             const green = Material.color(Material.Green)
             Blink.verifyDrawnBlink(testCase, rehearsal, () => rehearsal.Material.foreground, window.bar.Material.background, green, "rehearsal")
             Blink.waitWellIntoCycle(testCase, () => rehearsal.Material.foreground, window.bar.Material.background, green)
-            QmlTest.saveScreenshot(window.frame, "blink-rehearsal-" + (dark ? "dark" : "light"))
+            TestHooks.saveScreenshot(window.frame, "blink-rehearsal-" + (dark ? "dark" : "light"))
         }
         window.dark = true
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(window.frame, "bar-rehearsal-portrait")
+        TestHooks.saveScreenshot(window.frame, "bar-rehearsal-portrait")
         mouseClick(rehearsal)
         compare(QMLAudio.recordMode, RecordMode.ModeUndefined)
         verify(!QMLAudio.audioMeasuring)

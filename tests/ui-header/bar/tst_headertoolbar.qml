@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import QtTest
 import CommonUI
 import EngineAPI
+import TestSupport
 import "../common"
 import "../common/blinkcolour.js" as Blink
 
@@ -245,12 +246,12 @@ TestCase {
         const dark = Blink.copy(window.bar.Material.background)
         Blink.verifyDrawnBlink(testCase, status, () => status.Material.foreground, dark, orange, "dark")
         Blink.waitWellIntoCycle(testCase, () => status.Material.foreground, dark, orange)
-        QmlTest.saveScreenshot(window.frame, "blink-no-microphone-dark")
+        TestHooks.saveScreenshot(window.frame, "blink-no-microphone-dark")
         window.dark = false
         verify(!Qt.colorEqual(window.bar.Material.background, dark))
         Blink.verifyDrawnBlink(testCase, status, () => status.Material.foreground, window.bar.Material.background, orange, "light, after the switch")
         Blink.waitWellIntoCycle(testCase, () => status.Material.foreground, window.bar.Material.background, orange)
-        QmlTest.saveScreenshot(window.frame, "blink-no-microphone-light")
+        TestHooks.saveScreenshot(window.frame, "blink-no-microphone-light")
         window.dark = true
         Blink.verifyDrawnBlink(testCase, status, () => status.Material.foreground, dark, orange, "dark again")
     }
@@ -454,7 +455,7 @@ TestCase {
         verify(cell(window, "concertOkButton").visible, "Ok without a name in automatic mode")
         compare(cell(window, "recordButton").kindText, "Automatic")
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(dialog.contentItem.parent, "new-automatic-dark")
+        TestHooks.saveScreenshot(dialog.contentItem.parent, "new-automatic-dark")
         mouseClick(cell(window, "concertOkButton"))
         tryCompare(dialog, "visible", false)
         compare(QMLAudio.recordMode, RecordMode.ModeAutomatic)
@@ -511,7 +512,7 @@ TestCase {
         mouseClick(face, face.width / 2 + r * Math.sin(30 * Math.PI / 180),
                    face.height / 2 - r * Math.cos(30 * Math.PI / 180))
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(picker.contentItem.parent, "new-concert-picker-dark")
+        TestHooks.saveScreenshot(picker.contentItem.parent, "new-concert-picker-dark")
         mouseClick(picker.standardButton(Dialog.Ok))
         tryCompare(picker, "visible", false)
         compare(AppSettings.recordTimerStartTime, "07:05")
@@ -524,7 +525,7 @@ TestCase {
         tryCompare(end.pickerDialog, "visible", false)
         compare(AppSettings.recordTimerEndTime, "23:45")
         waitForRendering(window.contentItem)
-        QmlTest.saveScreenshot(dialog.contentItem.parent, "new-concert-dark")
+        TestHooks.saveScreenshot(dialog.contentItem.parent, "new-concert-dark")
         dialog.reject()
         AppSettings.recordTimerStartTime = "00:00"
         AppSettings.recordTimerEndTime = "00:00"
@@ -543,6 +544,6 @@ TestCase {
         const window = createWindow(data.width, data.height, data.dark)
         tryVerify(() => window.bar.currentTime !== "", 2000)
         waitForRendering(window.bar)
-        verify(QmlTest.saveScreenshot(window.frame, "bar-" + data.tag) !== "")
+        verify(TestHooks.saveScreenshot(window.frame, "bar-" + data.tag) !== "")
     }
 }

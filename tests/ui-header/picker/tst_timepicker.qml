@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtTest
 import CommonUI
+import TestSupport
 
 // The clock-face picker and its dialog, driven by presses at computed places on the dial.
 TestCase {
@@ -289,7 +290,7 @@ TestCase {
         compare(findChild(dialog, "amButton").visible, false, "no AM/PM in the 24-hour form")
         verify(!hoursLabel.dim)
         verify(minutesLabel.dim)
-        QmlTest.saveScreenshot(dialog.contentItem.parent, "picker-hours-dark")
+        TestHooks.saveScreenshot(dialog.contentItem.parent, "picker-hours-dark")
         // A tap on the minutes of the read-out shows the minutes: the long arm on 30.
         mouseClick(minutesLabel)
         compare(picker.mode, TimePicker.Mode.Minutes)
@@ -298,7 +299,7 @@ TestCase {
         verify(hoursLabel.dim)
         tryCompare(picker, "__effectiveMode", TimePicker.Mode.Minutes)
         tryCompare(findChild(picker, "contentContainer"), "labelOpacity", 1)
-        QmlTest.saveScreenshot(dialog.contentItem.parent, "picker-minutes-dark")
+        TestHooks.saveScreenshot(dialog.contentItem.parent, "picker-minutes-dark")
         // The read-out keeps its place whatever the digits.
         const hoursX = hoursLabel.x
         picker.hours = 8
@@ -387,7 +388,7 @@ TestCase {
         compare(findChild(dialog, "hoursLabel").text, "00")
         verify(labelOf(picker, 12).current)
         waitForRendering(stage.contentItem)
-        QmlTest.saveScreenshot(dialog.contentItem.parent, "picker-hours-light")
+        TestHooks.saveScreenshot(dialog.contentItem.parent, "picker-hours-light")
         dialog.reject()
         stage.Material.theme = Material.Dark
     }

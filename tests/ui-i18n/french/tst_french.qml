@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtTest
 import CommonUI
 import zelmora
+import TestSupport
 
 // The header tool bar above the settings and measurement pages with French chosen: French texts
 // and none of the English ones, in landscape and portrait, dark and light.
@@ -122,6 +123,6 @@ TestCase {
             verify(texts.some(t => t === text || t.startsWith(text + " ")), "shows \"" + text + "\"")
         for (const text of data.english)
             verify(!texts.some(t => t === text || t.startsWith(text + " ")), "shows no \"" + text + "\"")
-        verify(QmlTest.saveScreenshot(window.frame, data.tag) !== "")
+        verify(TestHooks.saveScreenshot(window.frame, data.tag) !== "")
     }
 }

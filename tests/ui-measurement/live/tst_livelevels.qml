@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtTest
 import EngineAPI
 import zelmora
+import TestSupport
 
 // The measurement page and the floating window on the real controller measuring the virtual
 // microphone: calibrated on a 1 kHz sine taken as the 94 dB reference, corrected, then a concert
@@ -69,13 +70,13 @@ TestCase {
         AppSettings.addRoom("Main Hall")
         tryVerify(() => QMLAudio.deviceIndex >= 0, 10000, "the virtual microphone is listed")
 
-        verify(QmlTest.playSine(1000, calibrationPeakDbfs))
+        verify(TestHooks.playSine(1000, calibrationPeakDbfs))
         verify(QMLAudio.startCalibration())
         verify(QMLAudio.calibrationStarted)
         tryVerify(() => !QMLAudio.calibrationStarted, 40000, "calibration ends")
         verify(QMLAudioInputModel.get(QMLAudio.deviceIndex).calibrated, "calibrated")
 
-        verify(QmlTest.playSine(1000, calibrationPeakDbfs - 10))
+        verify(TestHooks.playSine(1000, calibrationPeakDbfs - 10))
         QMLAudio.recordState = RecordState.StateRoomCorrection
         compare(QMLAudio.recordState, RecordState.StateRoomCorrection)
         tryVerify(() => QMLAudio.correctionModel.rowCount() >= 6, 20000, "room seconds")
@@ -125,7 +126,7 @@ TestCase {
 
         // 4 dB lower: the one-second read-outs follow within a few seconds, and both views keep
         // showing the slow levels the controller publishes.
-        verify(QmlTest.playSine(1000, calibrationPeakDbfs - 14))
+        verify(TestHooks.playSine(1000, calibrationPeakDbfs - 14))
         tryCompare(item(page, "fastLAeq"), "measureValue", "80", 5000)
         const labelsLCeq = item(page, "labelsLCeq")
         tryVerify(() => labelsLCeq.texts[2] === "Raw (1s) : 80 dBC", 2000, labelsLCeq.texts[2])
@@ -133,8 +134,8 @@ TestCase {
         compare(widgetLAeq.measureValue, String(Math.round(QMLAudio.slowLAeq)))
         compare(widgetLCeq.measureValue, String(Math.round(QMLAudio.slowLCeq)))
 
-        verify(QmlTest.saveScreenshot(page.parent.parent, "page-live") !== "")
-        verify(QmlTest.saveScreenshot(widget.contentItem, "widget-live") !== "")
+        verify(TestHooks.saveScreenshot(page.parent.parent, "page-live") !== "")
+        verify(TestHooks.saveScreenshot(widget.contentItem, "widget-live") !== "")
 
         // Switched off: the levels return to 0 in the style's colour.
         QMLAudio.recordMode = RecordMode.ModeUndefined

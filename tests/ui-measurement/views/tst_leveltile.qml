@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtTest
 import zelmora
+import TestSupport
 
 // The level tile's sizes and layout, and the level colour rule as its users apply it.
 TestCase {
@@ -150,7 +151,7 @@ TestCase {
         verify(value.contentWidth >= tile.availableWidth * 0.95,
                value.contentWidth + " of " + tile.availableWidth)
         verify(value.contentWidth <= tile.availableWidth + 1)
-        QmlTest.saveScreenshot(tile, "narrow-" + data.width + "x" + data.height)
+        TestHooks.saveScreenshot(tile, "narrow-" + data.width + "x" + data.height)
     }
 
     function test_colorRule() {

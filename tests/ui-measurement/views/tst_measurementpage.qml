@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtTest
 import EngineAPI
 import zelmora
+import TestSupport
 
 // The measurement page in windows of its own, on the real settings and controller (no microphone:
 // the test writes the controller's published values as a measurement would).
@@ -52,9 +53,9 @@ TestCase {
                             "slowMaxLAeq", "slowMaxLCeq", "slowLAeqThemeIndex", "slowLCeqThemeIndex",
                             "fastLAeqThemeIndex", "fastLCeqThemeIndex", "lAeqOverrunCount",
                             "lCeqOverrunCount", "lAeqOverrunTime", "lCeqOverrunTime"])
-            QmlTest.setResult(name, 0)
-        QmlTest.setResult("octaveASpectrums", [0, 0, 0, 0, 0, 0, 0, 0, 0, 0])
-        QmlTest.setResult("octaveCSpectrums", [0, 0, 0, 0, 0, 0, 0, 0, 0, 0])
+            TestHooks.setResult(name, 0)
+        TestHooks.setResult("octaveASpectrums", [0, 0, 0, 0, 0, 0, 0, 0, 0, 0])
+        TestHooks.setResult("octaveCSpectrums", [0, 0, 0, 0, 0, 0, 0, 0, 0, 0])
     }
 
     function init() {
@@ -163,13 +164,13 @@ TestCase {
     }
     function test_wholeDecibels(data) {
         const page = openPage(1000, 600)
-        QmlTest.setResult("slowLAeq", data.level)
-        QmlTest.setResult("fastLCeq", data.level)
-        QmlTest.setResult("rawLAeq", data.level)
-        QmlTest.setResult("slowMaxLCeq", data.level)
+        TestHooks.setResult("slowLAeq", data.level)
+        TestHooks.setResult("fastLCeq", data.level)
+        TestHooks.setResult("rawLAeq", data.level)
+        TestHooks.setResult("slowMaxLCeq", data.level)
         const bands = [1, 2, 3, data.level, 5, 6, 7, 8, 9, 10]
-        QmlTest.setResult("octaveASpectrums", bands)
-        QmlTest.setResult("octaveCSpectrums", [data.level, 2, 3, 4, 5, 6, 7, 8, 9, 10])
+        TestHooks.setResult("octaveASpectrums", bands)
+        TestHooks.setResult("octaveCSpectrums", [data.level, 2, 3, 4, 5, 6, 7, 8, 9, 10])
         compare(item(page, "slowLAeq").measureValue, data.text)
         compare(item(page, "fastLCeq").measureValue, data.text)
         compare(item(item(page, "bandsLAeq"), "band3").measureValue, data.text)
@@ -182,7 +183,7 @@ TestCase {
     function test_labels() {
         AppSettings.slowIntegrationTime = 90
         AppSettings.fastIntegrationTime = 5
-        QmlTest.setResult("lCeqOverrunCount", 3)
+        TestHooks.setResult("lCeqOverrunCount", 3)
         const page = openPage(1000, 600)
         const a = item(page, "labelsLAeq")
         compare(a.texts[0], "Reglementary : " + AppSettings.maxdBA + " dBA")
@@ -217,7 +218,7 @@ TestCase {
     }
     function test_duration(data) {
         const page = openPage(1000, 600)
-        QmlTest.setResult("lAeqOverrunTime", data.ms)
+        TestHooks.setResult("lAeqOverrunTime", data.ms)
         compare(item(page, "labelsLAeq").texts[4], "Duration : " + data.text)
         compare(item(page, "labelsLCeq").texts[4], "Duration : 00:00:00")
     }
@@ -228,16 +229,16 @@ TestCase {
         const band = item(item(page, "bandsLAeq"), "band3")
         const foreground = slow.Material.foreground
         verify(Qt.colorEqual(slow.measureColor, foreground))
-        QmlTest.setResult("slowLAeqThemeIndex", 2)
-        QmlTest.setResult("octaveASpectrums", [0, 0, 0, 101, 0, 0, 0, 0, 0, 0])
+        TestHooks.setResult("slowLAeqThemeIndex", 2)
+        TestHooks.setResult("octaveASpectrums", [0, 0, 0, 101, 0, 0, 0, 0, 0, 0])
         verify(Qt.colorEqual(slow.measureColor, AppSettings.middleLevelColor))
         verify(Qt.colorEqual(band.measureColor, foreground))
         verify(Qt.colorEqual(item(page, "slowLCeq").measureColor, foreground))
-        QmlTest.setResult("slowLCeqThemeIndex", 3)
+        TestHooks.setResult("slowLCeqThemeIndex", 3)
         verify(Qt.colorEqual(item(page, "slowLCeq").measureColor, AppSettings.highLevelColor))
-        QmlTest.setResult("fastLAeqThemeIndex", 1)
+        TestHooks.setResult("fastLAeqThemeIndex", 1)
         verify(Qt.colorEqual(item(page, "fastLAeq").measureColor, AppSettings.lowLevelColor))
-        QmlTest.setResult("slowLAeqThemeIndex", 0)
+        TestHooks.setResult("slowLAeqThemeIndex", 0)
         verify(Qt.colorEqual(slow.measureColor, foreground))
     }
 
@@ -246,10 +247,10 @@ TestCase {
         const column = item(page, "bandsLAeq")
         const tile = item(column, "band4")
         // New values every second keep the same tiles.
-        QmlTest.setResult("octaveASpectrums", [1, 2, 3, 4, 5, 6, 7, 8, 9, 10])
+        TestHooks.setResult("octaveASpectrums", [1, 2, 3, 4, 5, 6, 7, 8, 9, 10])
         verify(item(column, "band4") === tile)
         compare(tile.measureValue, "5")
-        QmlTest.setResult("octaveASpectrums", [])
+        TestHooks.setResult("octaveASpectrums", [])
         tryVerify(() => findChild(column, "band4") === null)
         for (let i = 0; i < 10; ++i)
             compare(findChild(column, "band" + i), null)
@@ -266,8 +267,8 @@ TestCase {
         ]
     }
     function test_textSizes(data) {
-        QmlTest.setResult("slowLCeq", 118)
-        QmlTest.setResult("lAeqOverrunTime", 3725000)
+        TestHooks.setResult("slowLCeq", 118)
+        TestHooks.setResult("lAeqOverrunTime", 3725000)
         const page = openPage(data.width, data.height)
         const labelSize = Math.trunc(data.height / 30)
         for (const type of ["LAeq", "LCeq"]) {
@@ -297,22 +298,22 @@ TestCase {
     }
 
     function showSample() {
-        QmlTest.setResult("slowLCeq", 112.6)
-        QmlTest.setResult("slowLCeqThemeIndex", 2)
-        QmlTest.setResult("slowLAeq", 103.2)
-        QmlTest.setResult("slowLAeqThemeIndex", 3)
-        QmlTest.setResult("fastLCeq", 109.4)
-        QmlTest.setResult("fastLCeqThemeIndex", 1)
-        QmlTest.setResult("fastLAeq", 98.5)
-        QmlTest.setResult("fastLAeqThemeIndex", 1)
-        QmlTest.setResult("rawLAeq", 97.7)
-        QmlTest.setResult("rawLCeq", 108.1)
-        QmlTest.setResult("slowMaxLAeq", 103.4)
-        QmlTest.setResult("slowMaxLCeq", 113)
-        QmlTest.setResult("octaveASpectrums", [40, 62, 81, 90.4, 95.5, 96.2, 93, 88, 80, 70])
-        QmlTest.setResult("octaveCSpectrums", [104.5, 106, 101.2, 93, 95.5, 96.2, 93, 88, 80, 70])
-        QmlTest.setResult("lAeqOverrunCount", 2)
-        QmlTest.setResult("lAeqOverrunTime", 3725000)
+        TestHooks.setResult("slowLCeq", 112.6)
+        TestHooks.setResult("slowLCeqThemeIndex", 2)
+        TestHooks.setResult("slowLAeq", 103.2)
+        TestHooks.setResult("slowLAeqThemeIndex", 3)
+        TestHooks.setResult("fastLCeq", 109.4)
+        TestHooks.setResult("fastLCeqThemeIndex", 1)
+        TestHooks.setResult("fastLAeq", 98.5)
+        TestHooks.setResult("fastLAeqThemeIndex", 1)
+        TestHooks.setResult("rawLAeq", 97.7)
+        TestHooks.setResult("rawLCeq", 108.1)
+        TestHooks.setResult("slowMaxLAeq", 103.4)
+        TestHooks.setResult("slowMaxLCeq", 113)
+        TestHooks.setResult("octaveASpectrums", [40, 62, 81, 90.4, 95.5, 96.2, 93, 88, 80, 70])
+        TestHooks.setResult("octaveCSpectrums", [104.5, 106, 101.2, 93, 95.5, 96.2, 93, 88, 80, 70])
+        TestHooks.setResult("lAeqOverrunCount", 2)
+        TestHooks.setResult("lAeqOverrunTime", 3725000)
     }
 
     function test_screenshots_data() {
@@ -329,6 +330,6 @@ TestCase {
         AppSettings.displayFastLALCeq = data.fast !== false
         showSample()
         const page = openPage(data.width, data.height, data.dark)
-        verify(QmlTest.saveScreenshot(page.parent.parent, "page-" + data.tag) !== "")
+        verify(TestHooks.saveScreenshot(page.parent.parent, "page-" + data.tag) !== "")
     }
 }

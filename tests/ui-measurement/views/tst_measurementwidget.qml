@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtTest
 import EngineAPI
 import zelmora
+import TestSupport
 
 // The floating measurement window on the real settings and controller.
 TestCase {
@@ -24,7 +25,7 @@ TestCase {
 
     function screenshot(widget, name) {
         createTemporaryObject(backgroundComponent, widget.contentItem, { widget: widget })
-        return QmlTest.saveScreenshot(widget.contentItem, name)
+        return TestHooks.saveScreenshot(widget.contentItem, name)
     }
 
     Component {
@@ -52,7 +53,7 @@ TestCase {
 
     function init() {
         for (const name of ["slowLAeq", "slowLCeq", "slowLAeqThemeIndex", "slowLCeqThemeIndex"])
-            QmlTest.setResult(name, 0)
+            TestHooks.setResult(name, 0)
         AppSettings.invertDBValues = false
         AppSettings.establishment = "Le Club"
         AppSettings.baseSettings.darkModeEnabled = true
@@ -85,20 +86,20 @@ TestCase {
         AppSettings.invertDBValues = true
         verify(left.x < right.x)
         fuzzyCompare(left.width, right.width, 1)
-        QmlTest.setResult("slowLAeq", 84.5)
-        QmlTest.setResult("slowLCeq", 84.49)
+        TestHooks.setResult("slowLAeq", 84.5)
+        TestHooks.setResult("slowLCeq", 84.49)
         compare(left.measureValue, "85")
         compare(right.measureValue, "84")
-        QmlTest.setResult("slowLAeqThemeIndex", 3)
-        QmlTest.setResult("slowLCeqThemeIndex", 1)
+        TestHooks.setResult("slowLAeqThemeIndex", 3)
+        TestHooks.setResult("slowLCeqThemeIndex", 1)
         verify(Qt.colorEqual(left.measureColor, AppSettings.highLevelColor))
         verify(Qt.colorEqual(right.measureColor, AppSettings.lowLevelColor))
-        QmlTest.setResult("slowLCeqThemeIndex", 2)
+        TestHooks.setResult("slowLCeqThemeIndex", 2)
         verify(Qt.colorEqual(right.measureColor, AppSettings.middleLevelColor))
         // Silence measures -Infinity dB: no number rather than "-Infinity".
-        QmlTest.setResult("slowLAeq", -Infinity)
+        TestHooks.setResult("slowLAeq", -Infinity)
         compare(left.measureValue, "")
-        QmlTest.setResult("slowLAeq", NaN)
+        TestHooks.setResult("slowLAeq", NaN)
         compare(left.measureValue, "")
         AppSettings.establishment = ""
         compare(item(widget, "establishmentLabel").text, "")
@@ -159,10 +160,10 @@ TestCase {
     function test_screenshots(data) {
         AppSettings.baseSettings.darkModeEnabled = data.dark
         AppSettings.establishment = "Le Club des Halles"
-        QmlTest.setResult("slowLAeq", 99.6)
-        QmlTest.setResult("slowLAeqThemeIndex", 2)
-        QmlTest.setResult("slowLCeq", 121.2)
-        QmlTest.setResult("slowLCeqThemeIndex", 3)
+        TestHooks.setResult("slowLAeq", 99.6)
+        TestHooks.setResult("slowLAeqThemeIndex", 2)
+        TestHooks.setResult("slowLCeq", 121.2)
+        TestHooks.setResult("slowLCeqThemeIndex", 3)
         const widget = openWidget(data.width, data.height)
         verify(screenshot(widget, "widget-" + data.tag) !== "")
     }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
-import RealTimeTestHooks
 import zelmora
+import TestSupport
 
 // The time-axis rule of the chart page on its own. Times of the table are local times of a summer
 // day, so the table holds in every zone whose offset is a whole number of quarter-hours; the cases

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtTest
 import QtGraphs
-import RealTimeTestHooks
 import zelmora
+import TestSupport
 
 // The chart page in windows of its own, on the real settings, controller and chart model: the test
 // appends the model's rows as a measurement appends them.
@@ -106,9 +106,9 @@ TestCase {
     function init() {
         TestHooks.clearPoints()
         for (const name of ["lAeqOverrunCount", "lCeqOverrunCount", "lAeqOverrunTime", "lCeqOverrunTime"])
-            QmlTest.setResult(name, 0)
+            TestHooks.setResult(name, 0)
         QMLAudio.eventName = ""
-        QmlTest.setResult("correctionName", "")
+        TestHooks.setResult("correctionName", "")
         AppSettings.adultModeEnabled = true
         AppSettings.maxdBA = 102
         AppSettings.maxdBC = 118
@@ -242,15 +242,15 @@ TestCase {
         const page = openPage()
         TestHooks.appendPoint(at(14, 7), 96, 111)
         tryVerify(() => legendEntries(page).length === 4)
-        QmlTest.setResult("lAeqOverrunCount", 3)
-        QmlTest.setResult("lAeqOverrunTime", 3723000)
+        TestHooks.setResult("lAeqOverrunCount", 3)
+        TestHooks.setResult("lAeqOverrunTime", 3723000)
         compare(series(page, 2).name, "LAeq (Overruns : 3 | Duration : 01:02:03)")
         compare(series(page, 3).name, "LCeq (Overruns : 0 | Duration : 00:00:00)")
-        QmlTest.setResult("lCeqOverrunCount", 1)
-        QmlTest.setResult("lCeqOverrunTime", 59000)
+        TestHooks.setResult("lCeqOverrunCount", 1)
+        TestHooks.setResult("lCeqOverrunTime", 59000)
         compare(series(page, 3).name, "LCeq (Overruns : 1 | Duration : 00:00:59)")
         // Past a day the hours keep counting.
-        QmlTest.setResult("lCeqOverrunTime", 90061000)
+        TestHooks.setResult("lCeqOverrunTime", 90061000)
         compare(series(page, 3).name, "LCeq (Overruns : 1 | Duration : 25:01:01)")
         // The legend makes its entries again for a new name.
         const legendText = index => {
@@ -277,7 +277,7 @@ TestCase {
         AppSettings.adultModeEnabled = row.adult
         AppSettings.slowIntegrationTime = row.slow
         QMLAudio.eventName = row.event
-        QmlTest.setResult("correctionName", row.correction)
+        TestHooks.setResult("correctionName", row.correction)
         compare(item(page, "eventLabel").text, row.eventLine)
         compare(item(page, "correctionLabel").text, row.correctionLine)
         compare(item(page, "maximaLabel").text, row.maxima)
@@ -296,8 +296,8 @@ TestCase {
     }
 
     function test_layout(row) {
-        QmlTest.setResult("lAeqOverrunCount", 12)
-        QmlTest.setResult("lAeqOverrunTime", 3723000)
+        TestHooks.setResult("lAeqOverrunCount", 12)
+        TestHooks.setResult("lAeqOverrunTime", 3723000)
         const page = openPage(row.width, row.height)
         TestHooks.appendPoint(at(14, 7), 96, 111)
         tryVerify(() => legendEntries(page).length === 4)
@@ -340,15 +340,15 @@ TestCase {
 
     function test_screenshot(row) {
         QMLAudio.eventName = "Concert 14.06"
-        QmlTest.setResult("correctionName", "Main room")
-        QmlTest.setResult("lAeqOverrunCount", 2)
-        QmlTest.setResult("lAeqOverrunTime", 754000)
-        QmlTest.setResult("lCeqOverrunCount", 1)
-        QmlTest.setResult("lCeqOverrunTime", 61000)
+        TestHooks.setResult("correctionName", "Main room")
+        TestHooks.setResult("lAeqOverrunCount", 2)
+        TestHooks.setResult("lAeqOverrunTime", 754000)
+        TestHooks.setResult("lCeqOverrunCount", 1)
+        TestHooks.setResult("lCeqOverrunTime", 61000)
         const page = openPage(row.width, row.height, row.dark)
         TestHooks.appendMinutes(at(20, 3, 10), 61)
         compareAxis(page, at(20, 0), at(21, 15))
         verify(waitForPolish(page.Window.window))
-        verify(QmlTest.saveScreenshot(page.Window.window.contentItem, "realtime-" + row.tag) !== "")
+        verify(TestHooks.saveScreenshot(page.Window.window.contentItem, "realtime-" + row.tag) !== "")
     }
 }

@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import zelmora
-import "../../ui-settings/finditem.js" as Find
-import "../popups.js" as Popups
+import TestSupport
 
 // The room configurations locked while a measurement runs, on the virtual microphone (measuring
 // needs a present, calibrated one).
@@ -74,7 +73,7 @@ TestCase {
     }
 
     function dialog(objectName) {
-        return Popups.byName(item, objectName)
+        return Find.objectByName(item, objectName)
     }
 
     function nameDialogOpen() {
@@ -96,7 +95,7 @@ TestCase {
         compare(AppSettings.roomIndex, 1)
         verify(!nameDialogOpen())
         verify(!dialog("suppressionDialog").visible)
-        QmlTest.saveScreenshot(testCase.Window.contentItem, "measuring")
+        TestHooks.saveScreenshot(testCase.Window.contentItem, "measuring")
         QMLAudio.audioMeasuring = false
         verify(row(0).enabled)
         mouseClick(row(0))

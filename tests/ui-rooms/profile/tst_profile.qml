@@ -3,8 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtTest
 import zelmora
-import "../../ui-settings/finditem.js" as Find
-import "../popups.js" as Popups
+import TestSupport
 
 // The establishment form on the real settings (completeness, editability, placeholders, the logo
 // through its file dialog) and the profile page's layout in landscape and portrait windows.
@@ -131,10 +130,10 @@ TestCase {
         const form = createForm()
         const image = Find.byName(form, "vendorImage")
         compare(image.source, defaultLogo)
-        const path = QmlTest.renderSvg("qrc:/zelmora/qml/icons/pin_black_24dp.svg", "logo_fixture", 64)
+        const path = TestHooks.renderSvg("qrc:/zelmora/qml/icons/pin_black_24dp.svg", "logo_fixture", 64)
         verify(path !== "")
         const logo = "file://" + path
-        const dialog = Popups.byName(form, "logoFileDialog")
+        const dialog = Find.objectByName(form, "logoFileDialog")
         verify(dialog !== null)
         compare(dialog.title, "Please select logo file : ")
         compare(dialog.nameFilters, ["Image files (*.png *.svg *.jpg)"])
@@ -191,7 +190,7 @@ TestCase {
             verify(roomsPos.y >= formPos.y + form.height)
         }
         compare(Find.byName(form, "vendorImage").height, data.logo)
-        verify(QmlTest.saveScreenshot(window.contentItem, "profile_" + data.tag.replace(" ", "_")) !== "")
+        verify(TestHooks.saveScreenshot(window.contentItem, "profile_" + data.tag.replace(" ", "_")) !== "")
         AppSettings.removeRoom(0)
     }
 }

@@ -2,9 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import zelmora
-import RoomsTestHooks
-import "../../ui-settings/finditem.js" as Find
-import "../popups.js" as Popups
+import TestSupport
 
 // The room configurations on the real settings and room model: adding, the name checks, the keys
 // of the name dialog, deleting and the search.
@@ -69,7 +67,7 @@ TestCase {
 
     // A dialog of the item (popups are no child items).
     function dialog(objectName) {
-        const found = Popups.byName(item, objectName)
+        const found = Find.objectByName(item, objectName)
         verify(found !== null, objectName)
         return found
     }
@@ -123,7 +121,7 @@ TestCase {
         verify(!addButton().visible)
         typeInto(field, "Salle A")
         verify(addButton().visible)
-        QmlTest.saveScreenshot(testCase.Window.contentItem, "add_dialog")
+        TestHooks.saveScreenshot(testCase.Window.contentItem, "add_dialog")
         mouseClick(addButton())
         tryVerify(() => !nameDialogOpen())
         compare(rooms(), ["Salle A"])
@@ -149,7 +147,7 @@ TestCase {
         if (data.offered)
             mouseClick(addButton())
         else
-            Hooks.pressKey(field, Qt.Key_Return)
+            TestHooks.pressKey(field, Qt.Key_Return)
         tryCompare(dialog("roomNameDialog"), "visible", !data.offered)
         compare(rooms(), data.stored)
         compare(AppSettings.roomIndex, data.stored.length - 1)
@@ -179,7 +177,7 @@ TestCase {
     function test_keys(data) {
         const field = openNameDialog()
         typeInto(field, data.typed)
-        Hooks.pressKey(field, data.key)
+        TestHooks.pressKey(field, data.key)
         tryCompare(dialog("roomNameDialog"), "visible", data.open)
         compare(rooms(), data.stored)
     }
@@ -209,7 +207,7 @@ TestCase {
         tryVerify(() => dialogItem.visible)
         compare(dialogItem.text,
                 "Are you sure you want to delete configuration <b>" + ["A", "B", "C"][data.removed] + "</b> ?")
-        QmlTest.saveScreenshot(testCase.Window.contentItem, "delete_dialog_" + data.removed)
+        TestHooks.saveScreenshot(testCase.Window.contentItem, "delete_dialog_" + data.removed)
         mouseClick(Find.byName(testCase.Window.contentItem, "suppressionDeleteButton"))
         tryVerify(() => !dialogItem.visible)
         compare(rooms(), data.rooms)
@@ -257,7 +255,7 @@ TestCase {
         const suggestion = list.itemAtIndex(1)
         verify(suggestion !== null)
         compare(suggestion.text, "Zeta")
-        QmlTest.saveScreenshot(testCase.Window.contentItem, "search_popup")
+        TestHooks.saveScreenshot(testCase.Window.contentItem, "search_popup")
         mouseClick(suggestion)
         compare(AppSettings.roomIndex, 0)
         compare(field.text, "")

@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import zelmora
-import RoomsTestHooks
-import "../../ui-settings/finditem.js" as Find
+import TestSupport
 
 // The first-run setup wizard on the real settings, placed as the root document places it (above
 // the pages, z 10): titles and buttons of each page, the conditions of "Next", validation, "Quit",
@@ -102,7 +101,7 @@ TestCase {
 
     function screenshot(name) {
         waitForRendering(overlay())
-        verify(QmlTest.saveScreenshot(overlay(), name) !== "")
+        verify(TestHooks.saveScreenshot(overlay(), name) !== "")
     }
 
     function test_navigation() {
@@ -205,9 +204,9 @@ TestCase {
         }
         if (data.page > 2)
             next_room()
-        const before = Hooks.powerOffs
+        const before = TestHooks.powerOffs
         mouseClick(named("setupQuitButton"))
-        compare(Hooks.powerOffs, before + 1)
+        compare(TestHooks.powerOffs, before + 1)
         verify(!AppSettings.initialized)
         for (const name of storedNames)
             compare(AppSettings[name], "", name)

@@ -2,9 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import EngineAPI
-import RootTestHooks
+import TestSupport
 import "../root"
-import "../../ui-settings/finditem.js" as Find
 
 // The whole interface as an operator uses it, on the virtual display and the virtual microphone:
 // first start without settings, set-up, calibration on the 94 dB sine, a short correction, a
@@ -135,7 +134,7 @@ RootFixture {
     // 3. The header's calibration request: the Settings page first, then the calibration, which
     // ends on the 94 dB sine.
     function calibrate() {
-        verify(QmlTest.playSine(1000, calibratorDbfs))
+        verify(TestHooks.playSine(1000, calibratorDbfs))
         const order = []
         const onPage = () => order.push("page " + root.currentIndex)
         const onCalibration = () => order.push("calibration " + QMLAudio.calibrationStarted)
@@ -160,7 +159,7 @@ RootFixture {
         const header = child(root, "headerToolBar")
         header.requestCorrection()
         compare(root.currentIndex, 2)
-        verify(QmlTest.playSine(1000, roomDbfs))
+        verify(TestHooks.playSine(1000, roomDbfs))
         QMLAudio.recordState = RecordState.StateRoomCorrection
         compare(QMLAudio.recordState, RecordState.StateRoomCorrection)
         tryVerify(() => QMLAudio.elapsedTime >= 5000, 20000, "five seconds in the room")
@@ -169,7 +168,7 @@ RootFixture {
         QMLAudio.recordState = RecordState.StateRoomCorrectionValidated
         compare(QMLAudio.recordState, RecordState.StateRoomCorrectionValidated)
 
-        verify(QmlTest.playSine(1000, consoleDbfs))
+        verify(TestHooks.playSine(1000, consoleDbfs))
         QMLAudio.recordState = RecordState.StateConsoleCorrection
         compare(QMLAudio.recordState, RecordState.StateConsoleCorrection)
         tryCompare(QMLAudio, "recordState", RecordState.StateConsoleCorrectionDone, 60000)
@@ -182,7 +181,7 @@ RootFixture {
     function startConcert() {
         compare(acknowledgeMessage(), "", "no message during the correction: " + messagesRead)
         AppSettings.concertModeEnabled = true
-        verify(QmlTest.playSine(1000, concertDbfs))
+        verify(TestHooks.playSine(1000, concertDbfs))
         clickNamed("recordButton")
         const dialog = child(root, "startMeasurementDialog")
         tryCompare(dialog, "opened", true)

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import RootTestHooks
+import TestSupport
 
 // Opens the real root document with the stored settings given, as the program opens it, and tells
 // the application manager that the window exists (the program's engine does that itself).

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtTest
 import CommonUI
-import RootTestHooks
+import TestSupport
 
 // The about panel with the real update manager and application manager: version, update button and
 // contact buttons; the addresses handed to the platform are caught by the test hooks.

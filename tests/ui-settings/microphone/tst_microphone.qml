@@ -3,8 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtTest
 import zelmora
-import SettingsTestHooks
-import "../finditem.js" as Find
+import TestSupport
 
 // The microphone panel on the virtual "UMM" microphone: selection in step with the controller,
 // the serial number saved at each keystroke, the range line, and a calibration against the 94 dB
@@ -136,7 +135,7 @@ TestCase {
         compare(named("calibrationLabel").text, line)
         if (data.calibrated) {
             waitForRendering(panel)
-            verify(QmlTest.saveScreenshot(panel.parent, "microphone-recalibrating") !== "")
+            verify(TestHooks.saveScreenshot(panel.parent, "microphone-recalibrating") !== "")
         }
         mouseClick(button)
         verify(!QMLAudio.calibrationStarted)
@@ -190,7 +189,7 @@ TestCase {
         tryVerify(() => progressBar().visible, 15000)
         compare(named("calibrationLabel").text, before)
         waitForRendering(panel)
-        verify(QmlTest.saveScreenshot(panel.parent, "microphone-calibrating") !== "")
+        verify(TestHooks.saveScreenshot(panel.parent, "microphone-calibrating") !== "")
         tryVerify(() => messages.signalArguments.some(args => args[0] === "Calibration OK"), 25000)
         verify(!QMLAudio.calibrationStarted)
         compare(button.text, "Start Calibration")
@@ -276,7 +275,7 @@ TestCase {
         waitForRendering(panel)
         if (!data.header)
             compare(Find.byText(panel, "Device").y, 0, "the panel starts with the Device label")
-        verify(QmlTest.saveScreenshot(panel.parent, "microphone-" + data.tag.replace(/ /g, "-")) !== "")
+        verify(TestHooks.saveScreenshot(panel.parent, "microphone-" + data.tag.replace(/ /g, "-")) !== "")
     }
 
     function test_serialSavedAtEachKeystroke() {

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import CommonUI
 import zelmora
-import "../finditem.js" as Find
+import TestSupport
 
 // The stored language applied when the application manager becomes ready, a choice stored and
 // applied, and every visible text following the catalogue both ways in one run (the program's

@@ -1,8 +1,7 @@
 import QtQuick
 import QtTest
 import CommonUI
-import SettingsTestHooks
-import "../finditem.js" as Find
+import TestSupport
 
 // The log retention as the check box and the spin box store it, the clearing of the log text and
 // the view kept at the end while another thread logs.
@@ -182,6 +181,6 @@ TestCase {
         for (let i = 1; i <= 40; ++i)
             TestHooks.logInfo("message " + i + " of the log view screenshot")
         waitForRendering(view)
-        verify(QmlTest.saveScreenshot(view, "logsview") !== "")
+        verify(TestHooks.saveScreenshot(view, "logsview") !== "")
     }
 }

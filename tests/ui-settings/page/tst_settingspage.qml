@@ -3,8 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtTest
 import zelmora
-import SettingsTestHooks
-import "../finditem.js" as Find
+import TestSupport
 
 // The settings page on the real settings: audience and maxima, the "-" and "+" buttons, the port
 // field, the check boxes, the reset with its restart, and how the page looks.
@@ -285,7 +284,7 @@ TestCase {
         tryVerify(() => no !== null && no.visible && no.width > 0)
         verify(Find.byText(window.contentItem, dialogText) !== null)
         waitForRendering(window.contentItem)
-        verify(QmlTest.saveScreenshot(window.contentItem, "reset-dialog") !== "")
+        verify(TestHooks.saveScreenshot(window.contentItem, "reset-dialog") !== "")
         mouseClick(no)
         tryVerify(() => !no.visible)
         compare(AppSettings.baseSettings.locale, "en_EN")
@@ -319,7 +318,7 @@ TestCase {
         const pane = createPage()
         pane.Material.theme = data.dark ? Material.Dark : Material.Light
         waitForRendering(pane)
-        verify(QmlTest.saveScreenshot(pane, "settings-" + data.tag.replace(" ", "-")) !== "")
+        verify(TestHooks.saveScreenshot(pane, "settings-" + data.tag.replace(" ", "-")) !== "")
         // Portrait: the sections one below the other, each as wide as the page.
         const recordMode = item("Record Mode").parent
         if (data.width < data.height)

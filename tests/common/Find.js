@@ -26,3 +26,20 @@ function byText(p_root, p_text) {
 function byName(p_root, p_name) {
     return find(p_root, item => item.objectName === p_name)
 }
+
+// The first object that is no item (a popup, a file dialog) named p_name in the data of p_root or
+// of an item below it, else null.
+function objectByName(p_root, p_name) {
+    let found = null
+    find(p_root, item => {
+        const data = item.data || []
+        for (let i = 0; i < data.length; ++i) {
+            if (data[i] && data[i].children === undefined && data[i].objectName === p_name) {
+                found = data[i]
+                return true
+            }
+        }
+        return false
+    })
+    return found
+}

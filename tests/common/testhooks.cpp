@@ -1,0 +1,312 @@
+#include "testhooks.h"
+
+#include "appmgr.h"
+#include "qmlaudiointerface.h"
+#include "qmlcorrectionresultmodel.h"
+#include "qmlrealtimemodel.h"
+#include "ummsignal.h"
+
+#include <cmath>
+#include <functional>
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJSValue>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSvgRenderer>
+#include <QThread>
+#include <QTimeZone>
+#include <QTimer>
+
+namespace {
+
+QString s_screenshotFolder;
+int s_restarts = 0;
+int s_powerOffs = 0;
+
+constexpr const char *kUrlSchemes[] = {"mailto", "http", "https"};
+
+// The hooks of the engines alive; the application manager's handlers stay installed once set.
+QList<TestHooks *> &all()
+{
+    static QList<TestHooks *> s_all;
+    return s_all;
+}
+
+QString localPath(const QUrl &p_url)
+{
+    return p_url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + p_url.path() : p_url.toLocalFile();
+}
+
+// screenshotFolder/p_name.png, the folder created; characters other than letters, digits, '-', '_'
+// and '.' become '_'. Empty for an empty name.
+QString screenshotPath(const QString &p_name)
+{
+    if (p_name.isEmpty())
+        return {};
+    QString name = p_name;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    if (name.startsWith(QLatin1Char('.')))
+        name.prepend(QLatin1Char('_'));
+    QDir().mkpath(s_screenshotFolder);
+    return QDir(s_screenshotFolder).filePath(name + QStringLiteral(".png"));
+}
+
+QMLRealTimeModel *realTimeModel() { return QMLAudioInterface::instance()->realTimeModel(); }
+
+} // namespace
+
+TestHooks::TestHooks(QObject *p_parent) : QObject(p_parent)
+{
+    static const bool s_handlersInstalled = [] {
+        AppMgr::instance()->setRestartHandler([] {
+            ++s_restarts;
+            for (TestHooks *hooks : std::as_const(all()))
+                emit hooks->restartsChanged();
+        });
+        AppMgr::instance()->setPowerOffHandler([] {
+            ++s_powerOffs;
+            for (TestHooks *hooks : std::as_const(all()))
+                emit hooks->powerOffsChanged();
+        });
+        return true;
+    }();
+    Q_UNUSED(s_handlersInstalled);
+    all().append(this);
+    for (const char *scheme : kUrlSchemes)
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+}
+
+TestHooks::~TestHooks()
+{
+    for (const char *scheme : kUrlSchemes)
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    all().removeOne(this);
+}
+
+void TestHooks::setScreenshotFolder(const QString &p_folder) { s_screenshotFolder = p_folder; }
+
+QString TestHooks::screenshotFolder() { return s_screenshotFolder; }
+
+bool TestHooks::svgImages() { return QImageReader::supportedImageFormats().contains("svg"); }
+
+QString TestHooks::timeZoneId() { return QString::fromLatin1(QTimeZone::systemTimeZoneId()); }
+
+QSizeF TestHooks::svgSize(const QUrl &p_url) const
+{
+    QSvgRenderer renderer(localPath(p_url));
+    return renderer.isValid() ? QSizeF(renderer.defaultSize()) : QSizeF();
+}
+
+QString TestHooks::renderSvg(const QUrl &p_url, const QString &p_name, int p_size) const
+{
+    QSvgRenderer renderer(localPath(p_url));
+    const QString path = screenshotPath(p_name);
+    if (!renderer.isValid() || path.isEmpty() || p_size <= 0)
+        return {};
+    QSizeF size = QSizeF(renderer.defaultSize());
+    size.scale(p_size, p_size, Qt::KeepAspectRatio);
+    QImage image(size.toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::gray);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    return image.save(path) ? path : QString();
+}
+
+QString TestHooks::saveScreenshot(QQuickItem *p_item, const QString &p_name)
+{
+    const QString path = screenshotPath(p_name);
+    if (!p_item || path.isEmpty())
+        return {};
+    const QSharedPointer<QQuickItemGrabResult> grab = p_item->grabToImage();
+    if (!grab)
+        return {};
+    QEventLoop loop;
+    bool ready = false;
+    connect(grab.data(), &QQuickItemGrabResult::ready, &loop, [&]() {
+        ready = true;
+        loop.quit();
+    });
+    // The grab comes with the window's next frame; a software-rendered window on a loaded machine
+    // may take many seconds to draw it. The bound only ends a window that never draws.
+    QTimer::singleShot(kGrabTimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!ready)
+        qWarning("TestHooks.saveScreenshot: no frame of %s within %d s", qPrintable(p_name), kGrabTimeoutMs / 1000);
+    return ready && grab->saveToFile(path) ? path : QString();
+}
+
+QString TestHooks::saveWindow(QQuickWindow *p_window, const QString &p_name) const
+{
+    if (!p_window)
+        return {};
+    QDir().mkpath(s_screenshotFolder);
+    const QString path = QDir(s_screenshotFolder).filePath(p_name + QStringLiteral(".png"));
+    return p_window->grabWindow().save(path) ? path : QString();
+}
+
+bool TestHooks::playSine(double p_frequencyHz, double p_levelDbfs)
+{
+    return UmmSignal::sine(p_frequencyHz, p_levelDbfs);
+}
+
+bool TestHooks::playSilence() { return UmmSignal::silence(); }
+
+bool TestHooks::setResult(const QString &p_name, const QVariant &p_value)
+{
+    using Controller = QMLAudioInterface;
+    using Setter = std::function<void(Controller *, const QVariant &)>;
+    const auto number = [](void (Controller::*p_set)(double)) -> Setter {
+        return [p_set](Controller *p_c, const QVariant &p_v) { (p_c->*p_set)(p_v.toDouble()); };
+    };
+    const auto count = [](void (Controller::*p_set)(int)) -> Setter {
+        return [p_set](Controller *p_c, const QVariant &p_v) { (p_c->*p_set)(p_v.toInt()); };
+    };
+    const auto duration = [](void (Controller::*p_set)(qint64)) -> Setter {
+        return [p_set](Controller *p_c, const QVariant &p_v) { (p_c->*p_set)(p_v.toLongLong()); };
+    };
+    const auto list = [](void (Controller::*p_set)(QVariantList)) -> Setter {
+        return [p_set](Controller *p_c, const QVariant &p_v) {
+            const QVariant value = p_v.metaType() == QMetaType::fromType<QJSValue>()
+                ? p_v.value<QJSValue>().toVariant()
+                : p_v;
+            (p_c->*p_set)(value.toList());
+        };
+    };
+    const QHash<QString, Setter> setters = {
+        {QStringLiteral("correctionName"),
+         [](Controller *p_c, const QVariant &p_v) { p_c->setCorrectionName(p_v.toString()); }},
+        {QStringLiteral("elapsedTime"), duration(&Controller::setElapsedTime)},
+        {QStringLiteral("octaveFrequencies"), list(&Controller::setOctaveFrequencies)},
+        {QStringLiteral("octaveASpectrums"), list(&Controller::setOctaveASpectrums)},
+        {QStringLiteral("octaveCSpectrums"), list(&Controller::setOctaveCSpectrums)},
+        {QStringLiteral("rawLAeq"), number(&Controller::setRawLAeq)},
+        {QStringLiteral("fastLAeq"), number(&Controller::setFastLAeq)},
+        {QStringLiteral("fastLAeqThemeIndex"), count(&Controller::setFastLAeqThemeIndex)},
+        {QStringLiteral("slowLAeq"), number(&Controller::setSlowLAeq)},
+        {QStringLiteral("slowMaxLAeq"), number(&Controller::setSlowMaxLAeq)},
+        {QStringLiteral("slowLAeqThemeIndex"), count(&Controller::setSlowLAeqThemeIndex)},
+        {QStringLiteral("rawLCeq"), number(&Controller::setRawLCeq)},
+        {QStringLiteral("fastLCeq"), number(&Controller::setFastLCeq)},
+        {QStringLiteral("fastLCeqThemeIndex"), count(&Controller::setFastLCeqThemeIndex)},
+        {QStringLiteral("slowLCeq"), number(&Controller::setSlowLCeq)},
+        {QStringLiteral("slowMaxLCeq"), number(&Controller::setSlowMaxLCeq)},
+        {QStringLiteral("slowLCeqThemeIndex"), count(&Controller::setSlowLCeqThemeIndex)},
+        {QStringLiteral("lAeqOverrunCount"), count(&Controller::setLAeqOverrunCount)},
+        {QStringLiteral("lAeqOverrunTime"), duration(&Controller::setLAeqOverrunTime)},
+        {QStringLiteral("lCeqOverrunCount"), count(&Controller::setLCeqOverrunCount)},
+        {QStringLiteral("lCeqOverrunTime"), duration(&Controller::setLCeqOverrunTime)},
+    };
+    const Setter set = setters.value(p_name);
+    if (!set)
+        return false;
+    set(QMLAudioInterface::instance(), p_value);
+    return true;
+}
+
+void TestHooks::setResultRow(int p_row, const QList<double> &p_values)
+{
+    QMLAudioInterface::instance()->correctionResultModel()->appendRow(p_row, p_values);
+}
+
+void TestHooks::clearResultRows() { QMLAudioInterface::instance()->correctionResultModel()->init(); }
+
+void TestHooks::appendPoint(const QDateTime &p_time, double p_slowLAeq, double p_slowLCeq)
+{
+    realTimeModel()->appendData(p_time, p_slowLAeq, p_slowLCeq, p_slowLAeq, p_slowLCeq);
+}
+
+void TestHooks::appendMinutes(const QDateTime &p_start, int p_count)
+{
+    for (int i = 0; i < p_count; ++i)
+        appendPoint(p_start.addSecs(60LL * i), 95.0 + 8.0 * std::sin(i / 7.0), 110.0 + 6.0 * std::cos(i / 11.0));
+}
+
+void TestHooks::clearPoints() { realTimeModel()->clear(); }
+
+int TestHooks::restarts() { return s_restarts; }
+
+int TestHooks::powerOffs() { return s_powerOffs; }
+
+void TestHooks::clearOpenedUrls()
+{
+    m_opened.clear();
+    emit openedUrlsChanged();
+}
+
+void TestHooks::open(const QUrl &p_url)
+{
+    m_opened.append(p_url.toString());
+    emit openedUrlsChanged();
+}
+
+void TestHooks::log(const QString &p_message)
+{
+    const QMessageLogContext context(__FILE__, __LINE__, Q_FUNC_INFO, "default");
+    myMessageOutput(QtInfoMsg, context, p_message);
+}
+
+void TestHooks::logFromThread(const QString &p_prefix, int p_count)
+{
+    QThread *thread = QThread::create([p_prefix, p_count] {
+        for (int i = 1; i <= p_count; ++i)
+            log(p_prefix + QLatin1Char(' ') + QString::number(i));
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+bool TestHooks::pressKey(QQuickItem *p_item, int p_key)
+{
+    if (!p_item)
+        return false;
+    QKeyEvent press(QEvent::KeyPress, p_key, p_key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(p_item, &press);
+    QKeyEvent release(QEvent::KeyRelease, p_key, press.modifiers());
+    QCoreApplication::sendEvent(p_item, &release);
+    return press.isAccepted();
+}
+
+QStringList TestHooks::homeFiles(const QString &p_pattern) const
+{
+    QStringList paths;
+    // The program's folders are hidden ones (.config, .local).
+    QDirIterator it(QDir::homePath(), {p_pattern}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths.append(it.next());
+    paths.sort();
+    return paths;
+}
+
+QString TestHooks::readLatin1(const QString &p_path) const
+{
+    QFile file(p_path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+QVariant TestHooks::iniValue(const QString &p_path, const QString &p_key) const
+{
+    return QSettings(p_path, QSettings::IniFormat).value(p_key);
+}
+
+bool TestHooks::exists(const QString &p_path) const { return QFileInfo::exists(p_path); }
+
+bool TestHooks::writeFile(const QString &p_path)
+{
+    QDir().mkpath(QFileInfo(p_path).absolutePath());
+    QFile file(p_path);
+    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+}
