@@ -15,6 +15,7 @@
 #include "advancedaudiodevice.h"
 #include "deviceaudioinput.h"
 #include "generatordevice.h"
+#include "messagelog.h"
 
 namespace {
 
@@ -47,23 +48,6 @@ struct Blocks
                          [this](const QList<double> &p_data) { list.append(p_data); });
     }
     QList<QList<double>> list;
-};
-
-// Debug lines written while it lives.
-struct DebugLines
-{
-    DebugLines()
-    {
-        s_lines = &lines;
-        previous = qInstallMessageHandler([](QtMsgType p_type, const QMessageLogContext &, const QString &p_msg) {
-            if (p_type == QtDebugMsg)
-                s_lines->append(p_msg);
-        });
-    }
-    ~DebugLines() { qInstallMessageHandler(previous); }
-    QStringList lines;
-    QtMessageHandler previous;
-    static inline QStringList *s_lines = nullptr;
 };
 
 // True when the samples are exactly the ramp stream starting at p_first.
@@ -251,19 +235,20 @@ private Q_SLOTS:
         AdvancedAudioDevice device(nullptr, QStringLiteral("one"), QStringLiteral("UMM-6 one"));
         GeneratorAudioInput input;
         {
-            DebugLines debug;
+            const MessageLog log(MessageLog::Quiet);
             input.setAudioDevice(&device);
-            QCOMPARE(debug.lines.size(), 3);
-            QVERIFY(debug.lines.at(0).startsWith(QStringLiteral("Working Buffer Size :  96000  : Buffer Size : ")));
-            QVERIFY(debug.lines.at(0).endsWith(QStringLiteral(" : Channel Count :  1")));
-            QCOMPARE(debug.lines.at(1), QStringLiteral("Sample Rate :  48000  : Sample Size :   2"));
-            QVERIFY(debug.lines.at(2).startsWith(QStringLiteral("Volume : ")));
+            const QStringList debug = log.texts(QtDebugMsg);
+            QCOMPARE(debug.size(), 3);
+            QVERIFY(debug.at(0).startsWith(QStringLiteral("Working Buffer Size :  96000  : Buffer Size : ")));
+            QVERIFY(debug.at(0).endsWith(QStringLiteral(" : Channel Count :  1")));
+            QCOMPARE(debug.at(1), QStringLiteral("Sample Rate :  48000  : Sample Size :   2"));
+            QVERIFY(debug.at(2).startsWith(QStringLiteral("Volume : ")));
         }
         QAudioSource *source = input.findChild<QAudioSource *>();
         QVERIFY(source);
-        DebugLines debug;
+        const MessageLog log(MessageLog::Quiet);
         input.setAudioDevice(&device);
-        QVERIFY(debug.lines.isEmpty());
+        QVERIFY(log.texts(QtDebugMsg).isEmpty());
         QCOMPARE(input.findChildren<QAudioSource *>(), QList<QAudioSource *>{source});
     }
 

@@ -12,6 +12,7 @@
 #include "controllerfixture.h"
 #include "datamusicrecordmgr.h"
 #include "filterbankprocessingmodule.h"
+#include "messagelog.h"
 #include "musiclevelprocessingmodule.h"
 
 using RS = QMLAudioInterfaceSource::RecordState;
@@ -263,13 +264,13 @@ void TestQMLAudioInterface::unplugAndReplug()
     AdvancedAudioDevice *first = device(m_micId);
 
     m_system.unplug(m_micId);
-    static QStringList logged;
-    logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &p_text) { logged << p_text; });
-    c->refresh();
-    qInstallMessageHandler(previous);
-    QVERIFY(logged.contains(QStringLiteral("Remove device :  \"%1\"").arg(m_micId)));
+    bool removed = false;
+    {
+        const MessageLog log(MessageLog::Quiet);
+        c->refresh();
+        removed = log.contains(QStringLiteral("Remove device :  \"%1\"").arg(m_micId));
+    }
+    QVERIFY(removed);
     QCOMPARE(c->audioInputModel()->rowCount(), 1);
     QCOMPARE(c->deviceIndex(), -1);
     QCOMPARE(settings()->inputDeviceId(), QString());

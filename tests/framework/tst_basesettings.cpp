@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -13,19 +14,18 @@
 
 namespace {
 
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void captureMessage(QtMsgType p_type, const QMessageLogContext &p_context, const QString &p_message)
-{
-    g_messages.append(p_message);
-    if (g_previous)
-        g_previous(p_type, p_context, p_message);
-}
-
 QString appDataFolder()
 {
     return dataDir().path() + QStringLiteral("/VESKARO");
+}
+
+// Each start of the settings says which file and folder it uses.
+void expectStartLines()
+{
+    const QString file = BaseSettings::settingsFilePath();
+    const QString data = dataDir().absolutePath();
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Loading settings : ") + file));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Data directory : ") + data));
 }
 
 // Top-level keys of an XML property list with their value element (<true/> gives "true", a
@@ -77,7 +77,6 @@ class TestBaseSettings : public QObject
         QDir(m_ini).removeRecursively();
         QFile::remove(m_plist);
         QDir(appDataFolder()).removeRecursively();
-        g_messages.clear();
     }
 
 private Q_SLOTS:
@@ -85,7 +84,6 @@ private Q_SLOTS:
     {
         QCoreApplication::setOrganizationName(QStringLiteral("quov"));
         QCoreApplication::setApplicationName(QStringLiteral("VESKARO"));
-        g_previous = qInstallMessageHandler(captureMessage);
         m_ini = BaseSettings::settingsFilePath();
         m_plist = LaunchAgent::path();
         QCOMPARE(m_ini, configDir().absolutePath() + QStringLiteral("/VESKARO.ini"));
@@ -97,10 +95,9 @@ private Q_SLOTS:
     void firstStart()
     {
         {
+            expectStartLines();
             BaseSettings settings;
             QCOMPARE(settings.fileName(), m_ini);
-            QVERIFY(g_messages.contains(QStringLiteral("Loading settings : ") + m_ini));
-            QVERIFY(g_messages.contains(QStringLiteral("Data directory : ") + dataDir().absolutePath()));
         }
         QSettings ini(m_ini, QSettings::IniFormat);
         const QString data = appDataFolder();
@@ -136,6 +133,7 @@ private Q_SLOTS:
         QCOMPARE(plist.value(QStringLiteral("ProgramArguments")),
                  QStringLiteral("array:") + QCoreApplication::applicationFilePath());
 
+        expectStartLines();
         BaseSettings again;
         QCOMPARE(again.remoteModeEnabled(), false);
         QCOMPARE(again.remoteBackupEnabled(), false);
@@ -312,11 +310,10 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(garbage);
         }
+        const QString unreadable = QStringLiteral("Settings file %1 could not be read").arg(m_ini);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(unreadable)));
         BaseSettings settings;
-        QVERIFY(std::any_of(g_messages.cbegin(), g_messages.cend(), [&](const QString &p_message) {
-            return p_message.startsWith(QStringLiteral("Settings file ") + m_ini +
-                                        QStringLiteral(" could not be read"));
-        }));
         // What could be read is kept, what could not gets its default.
         QCOMPARE(settings.logsRetention(), 7);
         QCOMPARE(settings.remoteModePort(), 8181);
@@ -334,9 +331,9 @@ private Q_SLOTS:
         QFile blocker(folder); // a file where the folder should be
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Launch agent ") + m_plist +
+                                                      QStringLiteral(" could not be written")));
         BaseSettings settings;
-        QVERIFY(g_messages.contains(QStringLiteral("Launch agent ") + m_plist +
-                                    QStringLiteral(" could not be written")));
         QCOMPARE(settings.runAtStartup(), false);
         QFile::remove(folder);
     }
@@ -346,12 +343,10 @@ private Q_SLOTS:
     {
         // A folder in place of the file: neither readable nor writable, even for root.
         QVERIFY(QDir().mkpath(m_ini));
+        const QString unwritable =
+            QStringLiteral("Settings file %1 cannot be written; changes are kept until the program ends").arg(m_ini);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(unwritable));
         BaseSettings settings;
-        QVERIFY(std::any_of(g_messages.cbegin(), g_messages.cend(), [&](const QString &p_message) {
-            return p_message ==
-                   QStringLiteral("Settings file ") + m_ini +
-                       QStringLiteral(" cannot be written; changes are kept until the program ends");
-        }));
         QCOMPARE(settings.darkModeEnabled(), true);
         QCOMPARE(settings.remoteModePort(), 8181);
         QCOMPARE(settings.locale(), QStringLiteral("fr_FR"));

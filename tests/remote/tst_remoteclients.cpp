@@ -13,7 +13,7 @@
 #include "../controller/controllerfixture.h"
 #include "basesettings.h"
 #include "clientprocess.h"
-#include "logwatch.h"
+#include "messagelog.h"
 #include "qmlinterface.h"
 
 namespace {
@@ -219,7 +219,7 @@ void TestRemoteClients::resultsCannotBeWritten()
         client.send({QStringLiteral("write"), controllerName, name, value});
     }
     // Calibration results and chart points.
-    const LogWatch log;
+    const MessageLog log;
     for (const char *role : {"calibrated", "hascustomsensitivity", "sensitivity", "calibrationdatetime"}) {
         const QString value = QLatin1String(role) == QLatin1String("sensitivity") ? QStringLiteral("-10")
                                                                                    : QStringLiteral("false");
@@ -270,7 +270,7 @@ void TestRemoteClients::microphoneKeptWhileMeasuring()
     ClientProcess client;
     QVERIFY2(publishAndConnect(client, {controllerName}), qPrintable(client.report()));
 
-    const LogWatch log;
+    const MessageLog log;
     client.send({QStringLiteral("push"), controllerName, QStringLiteral("pushDeviceIndex"), QStringLiteral("1")});
     client.send({QStringLiteral("write"), controllerName, QStringLiteral("deviceIndex"), QStringLiteral("1")});
     QVERIFY2(barrier(client, QStringLiteral("Gala")), qPrintable(client.report()));

@@ -10,7 +10,7 @@
 #include "rep_applicationsettings_replica.h"
 #include "rep_qmlaudiointerface_replica.h"
 #include "rep_qmlaudiointerface_source.h"
-#include "logwatch.h"
+#include "messagelog.h"
 
 #include <QAbstractItemModelReplica>
 #include <QMutex>
@@ -551,7 +551,7 @@ void TestRemoteHost::connectionsAreLogged()
     const QRegularExpression disconnected(QStringLiteral("^Remote disconnection from 127\\.0\\.0\\.1:\\d+$"));
     QTest::ignoreMessage(QtInfoMsg, connected);
     QTest::ignoreMessage(QtInfoMsg, disconnected);
-    const LogWatch log;
+    const MessageLog log;
     {
         QRemoteObjectNode node;
         node.connectToNode(loopback(port));

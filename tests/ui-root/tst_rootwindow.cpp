@@ -4,6 +4,7 @@
 #include "acquisitionmgr.h"
 #include "applicationsettings.h"
 #include "basesettings.h"
+#include "messagelog.h"
 #include "qmlmodules.h"
 #include "qmlsetup.h"
 
@@ -15,17 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
-
-QStringList s_logged;
-QtMessageHandler s_previous = nullptr;
-
-void captureMessage(QtMsgType p_type, const QMessageLogContext &p_context, const QString &p_message)
-{
-    s_logged.append(p_message);
-    if (s_previous)
-        s_previous(p_type, p_context, p_message);
-}
 
 } // namespace
 
@@ -54,8 +47,7 @@ void TestRootWindow::initTestCase()
 
 void TestRootWindow::opensOnMeasurementWithItsMenu()
 {
-    s_logged.clear();
-    s_previous = qInstallMessageHandler(captureMessage);
+    auto log = std::make_unique<MessageLog>();
     m_engine.load(QUrl(QStringLiteral("qrc:/zelmora/qml/main_desktop.qml")));
     QVERIFY(!m_engine.rootObjects().isEmpty());
     m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
@@ -63,12 +55,13 @@ void TestRootWindow::opensOnMeasurementWithItsMenu()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     // The engine reported the root object: the language selectors applied the stored language.
     QTRY_COMPARE(m_window->property("menuModelCount").toInt(), 7);
-    QTRY_VERIFY(s_logged.contains(QStringLiteral("Main window shown")));
-    qInstallMessageHandler(s_previous);
+    QTRY_VERIFY(log->contains(QStringLiteral("Main window shown")));
+    const QStringList logged = log->texts();
+    log.reset();
 
     QCOMPARE(m_window->property("currentIndex").toInt(), 3);
     QCOMPARE(m_window->property("currentItemName").toString(), QStringLiteral("Measurement"));
-    for (const QString &line : std::as_const(s_logged)) {
+    for (const QString &line : logged) {
         QVERIFY2(!line.contains(QLatin1String(".qml:")), qPrintable(line));
         QVERIFY2(!line.contains(QLatin1String("Binding loop")), qPrintable(line));
     }

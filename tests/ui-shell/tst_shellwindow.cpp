@@ -4,6 +4,7 @@
 #include "acquisitionmgr.h"
 #include "appmgr.h"
 #include "basesettings.h"
+#include "messagelog.h"
 #include "qmlmodules.h"
 #include "qmlsetup.h"
 
@@ -31,13 +32,6 @@ QString fixture(const char *p_name)
 QStringList pictures(const QString &p_folder)
 {
     return QDir(p_folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-}
-
-QStringList s_logged;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &p_message)
-{
-    s_logged.append(p_message);
 }
 
 } // namespace
@@ -97,16 +91,19 @@ QQuickWindow *TestShellWindow::load(const char *p_document)
 // No tray on the virtual display: one line says so, nothing else is reported at the window's start.
 void TestShellWindow::opensWithoutTrayErrorsOrLoops()
 {
-    s_logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-    QQuickWindow *window = load("ShellFixture.qml");
-    qInstallMessageHandler(previous);
+    QQuickWindow *window = nullptr;
+    QStringList logged;
+    {
+        const MessageLog log(MessageLog::Quiet);
+        window = load("ShellFixture.qml");
+        logged = log.texts();
+    }
     QVERIFY(window);
     QVERIFY(window->isVisible());
 
-    const QStringList tray = s_logged.filter(QStringLiteral("tray"), Qt::CaseInsensitive);
+    const QStringList tray = logged.filter(QStringLiteral("tray"), Qt::CaseInsensitive);
     QVERIFY2(tray.size() <= 1, qPrintable(tray.join(QLatin1Char('\n'))));
-    for (const QString &line : std::as_const(s_logged)) {
+    for (const QString &line : logged) {
         QVERIFY2(!line.contains(QLatin1String("ERROR")), qPrintable(line));
         QVERIFY2(!line.contains(QLatin1String("Binding loop")), qPrintable(line));
         QVERIFY2(!line.contains(QLatin1String("TypeError")), qPrintable(line));
@@ -123,16 +120,18 @@ void TestShellWindow::messagesInARowAreAllLogged()
     QObject *dialog = window->findChild<QObject *>(QStringLiteral("infoDialog"));
     QVERIFY(text && dialog);
 
-    s_logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-    AppMgr::instance()->showMessage(QStringLiteral("First message"));
-    AcquisitionMgr::instance()->showMessage(QStringLiteral("Second message"));
-    qInstallMessageHandler(previous);
+    QStringList logged;
+    {
+        const MessageLog log(MessageLog::Quiet);
+        AppMgr::instance()->showMessage(QStringLiteral("First message"));
+        AcquisitionMgr::instance()->showMessage(QStringLiteral("Second message"));
+        logged = log.texts();
+    }
 
     QTRY_VERIFY(dialog->property("opened").toBool());
     QCOMPARE(text->property("text").toString(), QStringLiteral("Second message"));
-    QVERIFY2(s_logged.contains(QStringLiteral("Information: First message")), qPrintable(s_logged.join('\n')));
-    QVERIFY2(s_logged.contains(QStringLiteral("Information: Second message")), qPrintable(s_logged.join('\n')));
+    QVERIFY2(logged.contains(QStringLiteral("Information: First message")), qPrintable(logged.join('\n')));
+    QVERIFY2(logged.contains(QStringLiteral("Information: Second message")), qPrintable(logged.join('\n')));
 }
 
 void TestShellWindow::screenshotButtonWritesAPicture()

@@ -1,5 +1,5 @@
 #include "appmgr.h"
-#include "logrecorder.h"
+#include "messagelog.h"
 #include "updatemgr.h"
 
 #include <QDir>
@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
+
+using namespace Qt::StringLiterals;
 
 // The update manager, run from a fake application bundle next to which lies a scripted updater.
 class TestUpdateMgr : public QObject
@@ -30,6 +33,8 @@ private:
     };
 
     QTemporaryDir m_dir;
+    // The messages of the process, from the start of the first test.
+    std::optional<MessageLog> m_log;
 
     static UpdateMgr *mgr() { return UpdateMgr::instance(); }
     static QProcess *process() { return mgr()->findChild<QProcess *>(); }
@@ -81,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         QCoreApplication::setApplicationName(QStringLiteral("VESKARO"));
         QVERIFY(mgr());
-        LogRecorder::install();
+        m_log.emplace();
         QVERIFY(process());
         QVERIFY(QFileInfo(UpdateMgr::toolPath()).isExecutable());
     }
@@ -90,7 +95,7 @@ private Q_SLOTS:
     {
         QFile::remove(runLog());
         script({});
-        LogRecorder::take();
+        m_log->clear();
     }
 
     void nothingRunsBeforeTheApplicationIsReady()
@@ -122,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(UpdateMgr::toolPath(),
                  QStringLiteral(VESKARO_FAKE_BUNDLE "/Updater.app/Contents/MacOS/Updater"));
 
-        const QStringList info = LogRecorder::texts(LogRecorder::take(), QtInfoMsg);
+        const QStringList info = m_log->take(QtInfoMsg, "mainapp"_L1);
         QVERIFY(info.contains(QStringLiteral("Checking for updates : %1 %2 check-updates")
                                   .arg(UpdateMgr::toolPath(), QStringLiteral(VESKARO_FAKE_BUNDLE))));
         QCOMPARE(mgr()->checkTimer()->interval(), UpdateMgr::kPeriodMs);
@@ -213,7 +218,7 @@ private Q_SLOTS:
             mgr()->setUpdateVersion(QString());
             mgr()->setUpdateMessage(QString());
             mgr()->checkTimer()->stop();
-            LogRecorder::take();
+            m_log->clear();
             QSignalSpy available(mgr(), &UpdateMgr::updateAvailableChanged);
             QSignalSpy messages(mgr(), &UpdateMgr::messageChanged);
             QVERIFY(finishRun([&] { mgr()->checkUpdates(false, userRequest); }));
@@ -221,7 +226,7 @@ private Q_SLOTS:
             QCOMPARE(mgr()->updateAvailable(), !version.isEmpty());
             QCOMPARE(mgr()->updateVersion(), version);
             QCOMPARE(available.size(), offers);
-            const QStringList critical = LogRecorder::texts(LogRecorder::take(), QtCriticalMsg);
+            const QStringList critical = m_log->take(QtCriticalMsg, "mainapp"_L1);
             if (version.isEmpty()) {
                 QCOMPARE(mgr()->updateMessage(), QString());
                 QVERIFY(critical.contains(QStringLiteral("No Update Found")));
@@ -262,7 +267,7 @@ private Q_SLOTS:
         QVERIFY(finishRun([] { mgr()->checkUpdates(); }));
         QVERIFY(mgr()->updateAvailable());
         script({"<updates/>"});
-        LogRecorder::take();
+        m_log->clear();
         QSignalSpy available(mgr(), &UpdateMgr::updateAvailableChanged);
         QSignalSpy messages(mgr(), &UpdateMgr::messageChanged);
         QVERIFY(finishRun([] { mgr()->checkUpdates(false, true); }));
@@ -270,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(mgr()->updateVersion(), QStringLiteral("2"));
         QVERIFY(available.isEmpty());
         QVERIFY(messages.isEmpty());
-        QVERIFY(!LogRecorder::texts(LogRecorder::take(), QtCriticalMsg)
+        QVERIFY(!m_log->take(QtCriticalMsg, "mainapp"_L1)
                      .contains(QStringLiteral("No Update Found")));
         mgr()->setUpdateAvailable(false);
     }
@@ -284,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(finishRun([] { mgr()->checkUpdates(); }));
         QVERIFY(mgr()->updateAvailable());
         QStringList output;
-        for (const QString &line : LogRecorder::texts(LogRecorder::take(), QtInfoMsg)) {
+        for (const QString &line : m_log->take(QtInfoMsg, "mainapp"_L1)) {
             if (line.startsWith(QLatin1String("Update process output : ")))
                 output.append(line);
         }
@@ -306,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().first().toString().contains(QLatin1String("larger than")),
                  qPrintable(messages.first().first().toString()));
-        const QStringList info = LogRecorder::texts(LogRecorder::take(), QtInfoMsg);
+        const QStringList info = m_log->take(QtInfoMsg, "mainapp"_L1);
         QVERIFY(std::all_of(info.begin(), info.end(), [](const QString &line) { return line.size() < 400; }));
         QVERIFY(mgr()->checkTimer()->isActive());
     }
@@ -326,7 +331,7 @@ private Q_SLOTS:
         QVERIFY2(messages.first().first().toString().startsWith(
                      QStringLiteral("Error while checking updates : \n")),
                  qPrintable(messages.first().first().toString()));
-        const QStringList critical = LogRecorder::texts(LogRecorder::take(), QtCriticalMsg);
+        const QStringList critical = m_log->take(QtCriticalMsg, "mainapp"_L1);
         QVERIFY(!critical.filter(QStringLiteral("Error while checking updates ")).isEmpty());
         QCOMPARE(mgr()->checkTimer()->interval(), UpdateMgr::kPeriodMs);
         QVERIFY(mgr()->checkTimer()->isActive());
@@ -343,7 +348,7 @@ private Q_SLOTS:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().first().toString(),
                  QStringLiteral("Error while checking updates : \nThe updater ended with the status 3."));
-        const QStringList critical = LogRecorder::texts(LogRecorder::take(), QtCriticalMsg);
+        const QStringList critical = m_log->take(QtCriticalMsg, "mainapp"_L1);
         QVERIFY(critical.contains(
             QStringLiteral("Error while checking updates The updater ended with the status 3.")));
         QVERIFY(mgr()->checkTimer()->isActive());
@@ -471,7 +476,7 @@ private Q_SLOTS:
         QCOMPARE(runs(), QList<QStringList>{args(QStringLiteral("update"))});
         QCOMPARE(available.size(), 1);
         QVERIFY(mgr()->updateAvailable());
-        const QStringList info = LogRecorder::texts(LogRecorder::take(), QtInfoMsg);
+        const QStringList info = m_log->take(QtInfoMsg, "mainapp"_L1);
         QVERIFY(info.contains(QStringLiteral("Starting updater : %1 %2 update")
                                   .arg(UpdateMgr::toolPath(), QStringLiteral(VESKARO_FAKE_BUNDLE))));
         mgr()->setUpdateAvailable(false);
@@ -511,7 +516,7 @@ private Q_SLOTS:
                      "Error while checking updates : \nThe updater \"%1\" can be changed by other users; "
                      "it is not started.")
                      .arg(UpdateMgr::toolPath()));
-        QCOMPARE(LogRecorder::texts(LogRecorder::take(), QtCriticalMsg)
+        QCOMPARE(m_log->take(QtCriticalMsg, "mainapp"_L1)
                      .filter(QLatin1String("not started"))
                      .size(),
                  2);

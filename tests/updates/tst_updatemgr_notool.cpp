@@ -1,5 +1,5 @@
 #include "appmgr.h"
-#include "logrecorder.h"
+#include "messagelog.h"
 #include "updatemgr.h"
 
 #include <QFileInfo>
@@ -10,6 +10,9 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
+
+using namespace Qt::StringLiterals;
 
 // The update manager in a bundle with no updater next to it.
 class TestUpdateMgrNoTool : public QObject
@@ -17,6 +20,9 @@ class TestUpdateMgrNoTool : public QObject
     Q_OBJECT
 
 private:
+    // The messages of the process, from the start of the first test.
+    std::optional<MessageLog> m_log;
+
     static UpdateMgr *mgr() { return UpdateMgr::instance(); }
 
     // Waits for the start failure of the tool that p_start asks for.
@@ -34,7 +40,7 @@ private Q_SLOTS:
     {
         QCoreApplication::setApplicationName(QStringLiteral("VESKARO"));
         QVERIFY(mgr());
-        LogRecorder::install();
+        m_log.emplace();
         QVERIFY(!QFileInfo::exists(UpdateMgr::toolPath()));
     }
 
@@ -47,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(available.size(), 1);
         QCOMPARE(available.first().first().toBool(), false);
         QVERIFY(messages.isEmpty());
-        const QStringList critical = LogRecorder::texts(LogRecorder::take(), QtCriticalMsg);
+        const QStringList critical = m_log->take(QtCriticalMsg, "mainapp"_L1);
         QCOMPARE(
             critical.filter(QRegularExpression(QStringLiteral("^Error while checking updates .+"))).size(),
             1);
