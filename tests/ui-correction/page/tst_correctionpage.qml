@@ -26,11 +26,6 @@ TestCase {
         }
     }
 
-    Component {
-        id: signalSpy
-        SignalSpy {}
-    }
-
     ControlsCheck {
         id: controls
         testCase: testCase
@@ -131,7 +126,7 @@ TestCase {
         compare(dialog.closePolicy, Popup.NoAutoClose)
         waitForRendering(window.contentItem)
         TestHooks.saveScreenshot(dialog.contentItem.parent, "dialog-dark")
-        const changes = createTemporaryObject(signalSpy, testCase, { target: QMLAudio, signalName: "recordStateChanged" })
+        const changes = Spy.on(testCase, QMLAudio, "recordStateChanged")
         mouseClick(item("confirmYesButton"))
         tryCompare(dialog, "visible", false)
         compare(changes.count, 0)

@@ -26,11 +26,6 @@ TestCase {
         }
     }
 
-    Component {
-        id: signalSpy
-        SignalSpy {}
-    }
-
     ControlsCheck {
         id: controls
         testCase: testCase
@@ -282,7 +277,7 @@ TestCase {
         verify(!QMLAudio.audioMeasuring)
 
         // Confirmed: the correction is validated first, then the button unchecked.
-        const unchecked = createTemporaryObject(signalSpy, testCase, { target: button, signalName: "checkedChanged" })
+        const unchecked = Spy.on(testCase, button, "checkedChanged")
         events = []
         recording = true
         const noteUnchecked = () => { if (!button.checked) testCase.events = testCase.events.concat(["unchecked"]) }

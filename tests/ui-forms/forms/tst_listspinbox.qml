@@ -21,12 +21,6 @@ TestCase {
         CustomListSpinBox {}
     }
 
-    Component {
-        id: spyComponent
-
-        SignalSpy {}
-    }
-
     function createBox(values, texts) {
         const box = createTemporaryObject(boxComponent, testCase)
         verify(box !== null)
@@ -101,7 +95,7 @@ TestCase {
     function test_assignments(data) {
         const box = createBox(data.values, data.values.map(v => "item " + v))
         box.realValue = data.first
-        const valueSpy = createTemporaryObject(spyComponent, testCase, { target: box, signalName: "valueChanged" })
+        const valueSpy = Spy.on(testCase, box, "valueChanged")
         box.realValue = data.second
         compare(box.value, data.value)
         compare(box.from, 1)
@@ -133,7 +127,7 @@ TestCase {
 
     function test_emptyListsAskForRefresh() {
         const box = createBox()
-        const refreshSpy = createTemporaryObject(spyComponent, testCase, { target: box, signalName: "needToRefresh" })
+        const refreshSpy = Spy.on(testCase, box, "needToRefresh")
         compare(shownText(box), "")
         box.realValue = 42
         compare(refreshSpy.count, 1)

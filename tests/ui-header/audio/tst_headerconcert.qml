@@ -27,15 +27,6 @@ TestCase {
         }
     }
 
-    Component {
-        id: signalSpy
-        SignalSpy {}
-    }
-
-    function spy(target, signalName) {
-        return createTemporaryObject(signalSpy, testCase, { target: target, signalName: signalName })
-    }
-
     function cell(name) {
         const item = findChild(window.bar, name)
         verify(item, name)
@@ -68,9 +59,9 @@ TestCase {
         setCalibrated(false)
         compare(QMLAudio.correctionName, "")
 
-        const calibration = spy(window.bar, "requestCalibration")
-        const correction = spy(window.bar, "requestCorrection")
-        const microphone = spy(window.bar, "requestMicrophone")
+        const calibration = Spy.on(testCase, window.bar, "requestCalibration")
+        const correction = Spy.on(testCase, window.bar, "requestCorrection")
+        const microphone = Spy.on(testCase, window.bar, "requestMicrophone")
         const rows = [
             { calibrated: false, text: "Calibration Needed", icon: "settings_black_24dp", signal: calibration },
             { calibrated: true, text: "Correction Needed", icon: "graphic_eq_black_24dp", signal: correction }
@@ -149,7 +140,7 @@ TestCase {
             compare(status.signalColor, Material.color(data.color))
             verify(String(status.icon.source).endsWith(data.icon))
             verify(status.blinkRunning)
-            const request = spy(window.bar, data.request)
+            const request = Spy.on(testCase, window.bar, data.request)
             mouseClick(status)
             compare(request.count, 1)
         } else {
@@ -213,7 +204,7 @@ TestCase {
         verify(!elapsed.visible)
         compare(record.text, "Concert")
         verify(String(record.icon.source).endsWith("fiber_manual_record_alt_black_24dp.svg"))
-        const measure = spy(window.bar, "requestMeasure")
+        const measure = Spy.on(testCase, window.bar, "requestMeasure")
 
         mouseClick(record)
         const dialog = cell("startMeasurementDialog")

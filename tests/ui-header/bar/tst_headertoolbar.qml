@@ -22,11 +22,6 @@ TestCase {
         BarWindow {}
     }
 
-    Component {
-        id: signalSpy
-        SignalSpy {}
-    }
-
     // Every foreground a button takes, in order.
     Component {
         id: foregroundRecorder
@@ -48,10 +43,6 @@ TestCase {
         verify(window)
         waitForRendering(window.contentItem)
         return window
-    }
-
-    function spy(target, signalName) {
-        return createTemporaryObject(signalSpy, testCase, { target: target, signalName: signalName })
     }
 
     function cell(window, name) {
@@ -183,8 +174,8 @@ TestCase {
         verify(!cell(window, "recordButton").visible, "no measurement before a correction")
         verify(!cell(window, "rehearsalButton").visible)
         compare(cell(window, "audienceButton").text, window.bar.landscape ? "Adult Mode" : "")
-        const microphone = spy(window.bar, "requestMicrophone")
-        const calibration = spy(window.bar, "requestCalibration")
+        const microphone = Spy.on(testCase, window.bar, "requestMicrophone")
+        const calibration = Spy.on(testCase, window.bar, "requestCalibration")
         mouseClick(status)
         compare(microphone.count, 1)
         compare(calibration.count, 0)
@@ -276,7 +267,7 @@ TestCase {
         const combo = cell(window, "devicesComboxBox")
         verify(menu.visible)
         compare(menu.width, window.bar.height)
-        const requests = spy(window.bar, "requestMenu")
+        const requests = Spy.on(testCase, window.bar, "requestMenu")
         mouseClick(menu)
         compare(requests.count, 1)
         AppSettings.baseSettings.displayMenuEnabled = false
@@ -299,7 +290,7 @@ TestCase {
         verify(combo.enabled)
 
         // Rooms changing elsewhere (a remote client): the box shows the stored room and writes none.
-        const writes = spy(AppSettings, "roomIndexChanged")
+        const writes = Spy.on(testCase, AppSettings, "roomIndexChanged")
         AppSettings.removeRoom(0)
         compare(AppSettings.roomIndex, -1)
         compare(writes.count, 1)

@@ -149,14 +149,13 @@ TestCase {
         const picker = createPicker()
         picker.openWith(TimePicker.Mode.Minutes, 9, 0)
         tryCompare(picker, "__effectiveMode", TimePicker.Mode.Minutes)
-        const accepted = signalSpy.createObject(testCase, { target: picker, signalName: "accepted" })
+        const accepted = Spy.on(testCase, picker, "accepted")
         tap(picker, 90, 40)
         compare(picker.minutes, 15)
         compare(picker.__is24HourValueSelected, false)
         compare(picker.hours, 9)
         compare(accepted.count, 1, "the end of a press in Minutes mode accepts")
         compare(picker.mode, TimePicker.Mode.Minutes)
-        accepted.destroy()
     }
 
     function test_dragFollowsThePointer() {
@@ -315,8 +314,8 @@ TestCase {
         const item = createTemporaryObject(dialogComponent, stage.contentItem)
         const dialog = item.dialog
         const picker = findChild(dialog, "timePicker")
-        const accepted = signalSpy.createObject(testCase, { target: dialog, signalName: "timeAccepted" })
-        const rejected = signalSpy.createObject(testCase, { target: dialog, signalName: "timeRejected" })
+        const accepted = Spy.on(testCase, dialog, "timeAccepted")
+        const rejected = Spy.on(testCase, dialog, "timeRejected")
         dialog.hours = 21
         dialog.minutes = 10
         dialog.openWithMode()
@@ -345,15 +344,13 @@ TestCase {
         compare(accepted.count, 1)
         compare(dialog.hours, 7)
         compare(dialog.minutes, 5)
-        accepted.destroy()
-        rejected.destroy()
     }
 
     function test_readOutTwelveHourAmPm() {
         const label = createTemporaryQmlObject(
                     "import CommonUI; TimePickerLabel { time: new Date(1970, 0, 1, 9, 5) }", stage.contentItem)
-        const am = signalSpy.createObject(testCase, { target: label, signalName: "amSelected" })
-        const pm = signalSpy.createObject(testCase, { target: label, signalName: "pmSelected" })
+        const am = Spy.on(testCase, label, "amSelected")
+        const pm = Spy.on(testCase, label, "pmSelected")
         const amButton = findChild(label, "amButton")
         const pmButton = findChild(label, "pmButton")
         verify(amButton.visible)
@@ -369,8 +366,6 @@ TestCase {
         compare(am.count, 1)
         verify(label.implicitWidth > 0 && label.implicitHeight > 0)
         verify(label.fontPixelSize > 0)
-        am.destroy()
-        pm.destroy()
     }
 
     function test_lightTheme() {
@@ -391,10 +386,5 @@ TestCase {
         TestHooks.saveScreenshot(dialog.contentItem.parent, "picker-hours-light")
         dialog.reject()
         stage.Material.theme = Material.Dark
-    }
-
-    Component {
-        id: signalSpy
-        SignalSpy {}
     }
 }

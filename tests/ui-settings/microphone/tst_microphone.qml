@@ -46,12 +46,6 @@ TestCase {
         }
     }
 
-    Component {
-        id: signalSpy
-
-        SignalSpy {}
-    }
-
     function initTestCase() {
         verify(TestHooks.playSine(1000, -20))
         QMLAudio.refresh()
@@ -179,7 +173,7 @@ TestCase {
     // A full calibration of a calibrated microphone: the previous calibration shows while it runs,
     // then "Calibration OK" and the new one.
     function test_calibration() {
-        const messages = createTemporaryObject(signalSpy, testCase, { target: AppMgr, signalName: "messageChanged" })
+        const messages = Spy.on(testCase, AppMgr, "messageChanged")
         const before = named("calibrationLabel").text
         verify(before.startsWith("Last Calibration : "), before)
         const button = calibrationButton()

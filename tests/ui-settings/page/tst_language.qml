@@ -71,7 +71,7 @@ TestCase {
         compare(selector.currentIndex, -1)
         compare(selector.displayText, "")
 
-        const localeSpy = createTemporaryObject(signalSpy, testCase, { target: AppMgr, signalName: "localeChanged" })
+        const localeSpy = Spy.on(testCase, AppMgr, "localeChanged")
         AppMgr.ready = true
         compare(localeSpy.count, 1)
         compare(selector.currentIndex, data.index)
@@ -79,12 +79,6 @@ TestCase {
         compare(AppMgr.currentLocale(), data.locale)
         compare(AppSettings.baseSettings.locale, data.stored)
         verify(Find.byText(logs, data.clear) !== null, data.clear)
-    }
-
-    Component {
-        id: signalSpy
-
-        SignalSpy {}
     }
 
     // French at start, English chosen, French chosen again: the codes stored as they stand and the

@@ -39,12 +39,6 @@ TestCase {
         }
     }
 
-    Component {
-        id: signalSpy
-
-        SignalSpy {}
-    }
-
     function createPage() {
         const pane = createTemporaryObject(pageComponent, testCase)
         verify(pane !== null)
@@ -236,8 +230,7 @@ TestCase {
         verify(box.visible)
         const before = data.target[data.property]
         compare(box.checked, before)
-        const spy = createTemporaryObject(signalSpy, testCase,
-                                          { target: data.target, signalName: data.property + "Changed" })
+        const spy = Spy.on(testCase, data.target, data.property + "Changed")
         mouseClick(box)
         compare(spy.count, 1)
         compare(data.target[data.property], !before)
