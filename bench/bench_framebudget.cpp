@@ -14,7 +14,6 @@
 #include "basesettings.h"
 #include "musiccalibrationfile.h"
 #include "qmlaudiointerface.h"
-#include "qmlmodules.h"
 #include "qmlsetup.h"
 #include "ummsignal.h"
 

@@ -1,6 +1,5 @@
 #include "applicationsettings.h"
 #include "basesettings.h"
-#include "qmlmodules.h"
 #include "qmlsetup.h"
 #include "singleinstance.h"
 

@@ -2,7 +2,6 @@
 // per process, so each case runs the window in a process of its own (this program with --window,
 // set up as the program is) on a bus of the test's own: a private dbus-daemon and, where the case
 // has one, the stand-in tray watcher (tray_watcher). The real user's bus is never used.
-#include "qmlmodules.h"
 #include "qmlsetup.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,6 @@
 #include "applicationsettings.h"
 #include "basesettings.h"
 #include "messagelog.h"
-#include "qmlmodules.h"
 #include "qmlsetup.h"
 
 #include <QDir>
