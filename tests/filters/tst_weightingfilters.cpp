@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 
+#include "directformi.h"
 #include "iirfilter.h"
 #include "signalprocessingtoolbox.h"
 
@@ -286,17 +287,8 @@ private Q_SLOTS:
         };
         const auto directFormI = [](QList<IIRFilter::BiQuad> &p_sections, const QList<double> &p_x) {
             QList<double> out;
-            for (double x : p_x) {
-                for (IIRFilter::BiQuad &q : p_sections) {
-                    const double y = q.a0 * (q.b0 * x + q.b1 * q.x1 + q.b2 * q.x2) - q.a1 * q.y1 - q.a2 * q.y2;
-                    q.x2 = q.x1;
-                    q.x1 = x;
-                    q.y2 = q.y1;
-                    q.y1 = y;
-                    x = y;
-                }
-                out.append(x);
-            }
+            for (double x : p_x)
+                out.append(::directFormI(p_sections, x));
             return out;
         };
         IIRFilter a = filterOf(sectionsA, 1.0);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "calibrationprocessingmodule.h"
+#include "directformi.h"
 #include "filterbankprocessingmodule.h"
 #include "testaudioinput.h"
 
@@ -258,18 +259,7 @@ private Q_SLOTS:
         struct Weighting
         {
             QList<IIRFilter::BiQuad> sections;
-            double next(double x)
-            {
-                for (IIRFilter::BiQuad &q : sections) {
-                    const double y = q.a0 * (q.b0 * x + q.b1 * q.x1 + q.b2 * q.x2) - q.a1 * q.y1 - q.a2 * q.y2;
-                    q.x2 = q.x1;
-                    q.x1 = x;
-                    q.y2 = q.y1;
-                    q.y1 = y;
-                    x = y;
-                }
-                return x;
-            }
+            double next(double x) { return directFormI(sections, x); }
         };
         const auto weighting = [rate](eFrequencyWeightType p_type) {
             IIRFilter filter;

@@ -31,27 +31,14 @@
 #include <map>
 #include <memory>
 
+#include "valuetext.h"
+
 namespace {
 
 void say(const QStringList &p_fields)
 {
     std::fputs(qPrintable(p_fields.join(QLatin1Char('\t')) + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
-}
-
-// Lists as "[a,b,...]", everything else as its text.
-QString text(const QVariant &p_value)
-{
-    const QMetaType type = p_value.metaType();
-    if (type != QMetaType::fromType<QString>() && type != QMetaType::fromType<QByteArray>()
-        && p_value.canConvert<QVariantList>()) {
-        QStringList items;
-        const QVariantList list = p_value.value<QVariantList>();
-        for (const QVariant &item : list)
-            items << item.toString();
-        return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
-    }
-    return p_value.toString();
 }
 
 // The text as a value of p_type; invalid when it cannot be one.
@@ -88,7 +75,7 @@ public slots:
         // Read once the packet that carried the change is handled.
         QTimer::singleShot(0, this, [this] {
             say({QStringLiteral("changed"), m_name, QString::fromLatin1(m_property.name()),
-                 text(m_property.read(m_replica))});
+                 valueText(m_property.read(m_replica))});
         });
     }
 
@@ -133,7 +120,7 @@ private:
                 const QVariant value = property.read(replica);
                 say({QStringLiteral("property"), p_name, QString::fromLatin1(property.name()),
                      value.isValid() ? QString::fromLatin1(value.typeName()) : QStringLiteral("invalid"),
-                     text(value)});
+                     valueText(value)});
                 if (!property.hasNotifySignal())
                     continue;
                 auto *relay = new PropertyRelay(replica, p_name, property);
@@ -187,7 +174,7 @@ private:
                         const QVariant &p_value)
     {
         say({QStringLiteral("data"), p_name, QString::number(p_index.row()), QString::number(p_index.column()),
-             QString::fromLatin1(p_role), text(p_value)});
+             QString::fromLatin1(p_role), valueText(p_value)});
     }
 
     // Asks for every value of the rows; what the replica already holds is reported now, the rest

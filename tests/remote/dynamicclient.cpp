@@ -17,27 +17,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "valuetext.h"
+
 namespace {
 
 void say(const QString &p_line)
 {
     std::fputs(qPrintable(p_line + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
-}
-
-// Lists as "[a,b,...]", everything else as its text.
-QString text(const QVariant &p_value)
-{
-    const QMetaType type = p_value.metaType();
-    if (type != QMetaType::fromType<QString>() && type != QMetaType::fromType<QByteArray>()
-        && p_value.canConvert<QVariantList>()) {
-        QStringList items;
-        const QVariantList list = p_value.value<QVariantList>();
-        for (const QVariant &item : list)
-            items << item.toString();
-        return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
-    }
-    return p_value.toString();
 }
 
 } // namespace
@@ -83,7 +70,7 @@ int main(int argc, char **argv)
             say(QStringLiteral("property %1 %2 %3")
                     .arg(QString::fromLatin1(property.name()),
                          value.isValid() ? QString::fromLatin1(value.typeName()) : QStringLiteral("invalid"),
-                         text(value)));
+                         valueText(value)));
             if (property.name() == watched)
                 watchedIndex = i;
         }
@@ -97,10 +84,10 @@ int main(int argc, char **argv)
         auto *relay = new QTimer(&app);
         relay->setSingleShot(true);
         relay->setInterval(0);
-        const QString initial = text(property.read(replica.get()));
+        const QString initial = valueText(property.read(replica.get()));
         QObject::connect(relay, &QTimer::timeout, &app, [&, property, relay, initial] {
             // The change signal may come before the replica holds the new value: read it again.
-            const QString now = text(property.read(replica.get()));
+            const QString now = valueText(property.read(replica.get()));
             if (now == initial) {
                 relay->start(20);
                 return;
