@@ -77,7 +77,15 @@ RootFixture {
         let popupItem = item
         while (popupItem.parent && popupItem.parent !== root.Overlay.overlay)
             popupItem = popupItem.parent
-        tryVerify(() => item.enabled && popupItem.opacity === 1 && popupItem.scale === 1, 10000, name + " usable")
+        const usable = () => item.enabled && popupItem.opacity === 1 && popupItem.scale === 1
+        try {
+            tryVerify(usable, 10000, name + " usable")
+        } catch (e) {
+            // Which of the three did not come, for the log of a failed run.
+            console.warn(name + " not usable: enabled " + item.enabled + ", opacity " + popupItem.opacity
+                         + ", scale " + popupItem.scale + ", popup visible " + popupItem.visible)
+            throw e
+        }
         return item
     }
     function wizardClick(name: string) {
