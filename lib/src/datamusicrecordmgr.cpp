@@ -131,9 +131,11 @@ void DataMusicRecordMgr::reset()
     m_lAeqOverrunCount = 0;
     m_lAeqOverrunTotal = 0;
     m_lAeqOverrunTimer.invalidate();
+    m_lAeqOverrunPaused = false;
     m_lCeqOverrunCount = 0;
     m_lCeqOverrunTotal = 0;
     m_lCeqOverrunTimer.invalidate();
+    m_lCeqOverrunPaused = false;
     emit lAeqOverrunCountChanged(0);
     emit lAeqOverrunTimeChanged(0);
     emit lCeqOverrunCountChanged(0);
@@ -143,7 +145,7 @@ void DataMusicRecordMgr::reset()
     recordTick.stop();
     m_lineCount = 0;
     m_measuredSinceLine = 0;
-    m_unmeasuredSinceLine = false;
+    m_unmeasuredSinceLine = 0;
 }
 
 bool DataMusicRecordMgr::start()
@@ -227,7 +229,8 @@ bool DataMusicRecordMgr::openRecordFile()
 
 bool DataMusicRecordMgr::minuteMeasured() const
 {
-    if (m_unmeasuredSinceLine || m_measuredSinceLine == 0)
+    // At least half of the minute's seconds measured: the line gives the levels of those.
+    if (m_measuredSinceLine == 0 || m_measuredSinceLine < m_unmeasuredSinceLine)
         return false;
     const MusicLevelResults &r = m_lastResults;
     bool finite = std::isfinite(r.LAeq60) && std::isfinite(r.slowLAeq) && std::isfinite(r.LCeq60) &&
@@ -242,7 +245,7 @@ void DataMusicRecordMgr::onRecordTimerTimeout()
     m_endDateTime = m_lastResults.time;
     const bool measured = minuteMeasured();
     m_measuredSinceLine = 0;
-    m_unmeasuredSinceLine = false;
+    m_unmeasuredSinceLine = 0;
     if (!m_recordFile->isOpen())
         return;
     const QByteArray line = (measured ? dataLine() : gapLine()).toLatin1();
@@ -270,18 +273,35 @@ bool DataMusicRecordMgr::isOverrun(const MusicLevelResults &p_results) const
            (p_results.slowLAeq > m_maxdBA + 0.5 || p_results.slowLCeq > m_maxdBC + 0.5);
 }
 
-void DataMusicRecordMgr::countOverrun(double p_level, double p_max, int &p_count, QElapsedTimer &p_timer,
-                                      qint64 &p_total, void (DataMusicRecordMgr::*p_countChanged)(int),
+void DataMusicRecordMgr::countOverrun(bool p_measured, double p_level, double p_max, int &p_count,
+                                      QElapsedTimer &p_timer, qint64 &p_total, bool &p_paused,
+                                      void (DataMusicRecordMgr::*p_countChanged)(int),
                                       void (DataMusicRecordMgr::*p_timeChanged)(qlonglong))
 {
+    // An unmeasured second is no overrun second: a running overrun pauses, and goes on without
+    // counting again when the first measured second after it is still above.
+    if (!p_measured) {
+        if (p_timer.isValid()) {
+            p_total += p_timer.elapsed();
+            p_timer.invalidate();
+            p_paused = true;
+        }
+        return;
+    }
     if (p_level > p_max + 0.5) {
         if (!p_timer.isValid()) {
-            ++p_count;
-            emit(this->*p_countChanged)(p_count);
+            if (!p_paused) {
+                ++p_count;
+                emit(this->*p_countChanged)(p_count);
+            }
+            p_paused = false;
             p_timer.start();
         }
         emit(this->*p_timeChanged)(p_total + p_timer.elapsed());
-    } else if (p_timer.isValid()) {
+        return;
+    }
+    p_paused = false;
+    if (p_timer.isValid()) {
         p_total += p_timer.elapsed();
         p_timer.invalidate();
     }
@@ -294,13 +314,15 @@ void DataMusicRecordMgr::onMusicLevelResultsReady(MusicLevelResults p_results)
     if (p_results.measured)
         ++m_measuredSinceLine;
     else
-        m_unmeasuredSinceLine = true;
+        ++m_unmeasuredSinceLine;
     if (!pastSlowIntegration(p_results.time))
         return;
-    countOverrun(p_results.slowLAeq, m_maxdBA, m_lAeqOverrunCount, m_lAeqOverrunTimer, m_lAeqOverrunTotal,
-                 &DataMusicRecordMgr::lAeqOverrunCountChanged, &DataMusicRecordMgr::lAeqOverrunTimeChanged);
-    countOverrun(p_results.slowLCeq, m_maxdBC, m_lCeqOverrunCount, m_lCeqOverrunTimer, m_lCeqOverrunTotal,
-                 &DataMusicRecordMgr::lCeqOverrunCountChanged, &DataMusicRecordMgr::lCeqOverrunTimeChanged);
+    countOverrun(p_results.measured, p_results.slowLAeq, m_maxdBA, m_lAeqOverrunCount, m_lAeqOverrunTimer,
+                 m_lAeqOverrunTotal, m_lAeqOverrunPaused, &DataMusicRecordMgr::lAeqOverrunCountChanged,
+                 &DataMusicRecordMgr::lAeqOverrunTimeChanged);
+    countOverrun(p_results.measured, p_results.slowLCeq, m_maxdBC, m_lCeqOverrunCount, m_lCeqOverrunTimer,
+                 m_lCeqOverrunTotal, m_lCeqOverrunPaused, &DataMusicRecordMgr::lCeqOverrunCountChanged,
+                 &DataMusicRecordMgr::lCeqOverrunTimeChanged);
 }
 
 void DataMusicRecordMgr::onMusicCorrectionResultsReady(MusicCorrectionResults p_results)

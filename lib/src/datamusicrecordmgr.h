@@ -96,16 +96,16 @@ private:
     DataMusicRecordMgr();
 
     bool openRecordFile();
-    void countOverrun(double p_level, double p_max, int &p_count, QElapsedTimer &p_timer, qint64 &p_total,
-                      void (DataMusicRecordMgr::*p_countChanged)(int),
+    void countOverrun(bool p_measured, double p_level, double p_max, int &p_count, QElapsedTimer &p_timer,
+                      qint64 &p_total, bool &p_paused, void (DataMusicRecordMgr::*p_countChanged)(int),
                       void (DataMusicRecordMgr::*p_timeChanged)(qlonglong));
     bool isOverrun(const MusicLevelResults &p_results) const;
     bool pastSlowIntegration(const QDateTime &p_time) const;
     QString level(double p_value) const;
     QString headerText() const;
     QString dataLine() const;
-    // Whether every second since the previous line was measured and the values to write are
-    // numbers; otherwise the minute is written as a gap line.
+    // Whether at least half of the seconds since the previous line were measured and the values
+    // to write are numbers; otherwise the minute is written as a gap line.
     bool minuteMeasured() const;
     QString gapLine() const;
     QString summaryText() const;
@@ -121,13 +121,15 @@ private:
     int m_lAeqOverrunCount = 0;
     QElapsedTimer m_lAeqOverrunTimer; // valid while an LAeq overrun lasts
     qint64 m_lAeqOverrunTotal = 0;    // ms of the finished LAeq overruns of the running record
+    bool m_lAeqOverrunPaused = false; // an LAeq overrun was running when unmeasured seconds came
     int m_lCeqOverrunCount = 0;
     QElapsedTimer m_lCeqOverrunTimer;
     qint64 m_lCeqOverrunTotal = 0;
+    bool m_lCeqOverrunPaused = false;
     QTimer recordTick;
     int m_lineCount = 0; // lines written into the file
     int m_measuredSinceLine = 0;
-    bool m_unmeasuredSinceLine = false;
+    int m_unmeasuredSinceLine = 0;
     QString m_establishment;
     QString m_configuration;
     QString m_deviceId;

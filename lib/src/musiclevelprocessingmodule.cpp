@@ -29,6 +29,27 @@ QList<double> bandMeans(const QList<QList<double>> &p_rows, int p_start, int p_e
     return meanLog(rows);
 }
 
+// Energy mean of the measured levels among [p_start, p_end]; NaN when none of them was measured.
+double measuredMean(const QList<double> &p_levels, int p_start, int p_end)
+{
+    QList<double> measured;
+    for (int i = p_start; i <= p_end; ++i)
+        if (!std::isnan(p_levels.at(i)))
+            measured.append(p_levels.at(i));
+    return measured.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : meanLog(measured);
+}
+
+// Band-wise energy mean of the measured spectra among [p_start, p_end]; empty when none.
+QList<double> measuredBandMeans(const QList<QList<double>> &p_rows, int p_start, int p_end)
+{
+    QList<QList<double>> measured;
+    for (int i = p_start; i <= p_end; ++i)
+        if (!p_rows.at(i).isEmpty())
+            measured.append(p_rows.at(i));
+    return measured.isEmpty() ? QList<double>()
+                              : bandMeans(measured, 0, int(measured.size()) - 1, measured.first().size());
+}
+
 // The p_keep loudest rows of one weighting, ascending by level; among equal levels at the
 // boundary the earlier rows stay.
 struct Selection
@@ -324,28 +345,32 @@ void MusicLevelProcessingModule::processMeasurementResult(const ProcessingResult
 
     // Digital silence (a block of zeros: the filters' residue gives levels of some -300 dB) or a
     // level that is no number is no measurement: it must not sink the windows as a quiet venue.
+    // It still takes its second in the windows, which span seconds of time: every result is one
+    // second of audio, measured or not, so a window never reaches back past its length.
     r.measured = std::isfinite(p_results.dBFS) && std::isfinite(z) && std::isfinite(a) && std::isfinite(c);
     if (r.measured) {
         appendToWindows(z, a, c, p_results.spectrumZ);
     } else {
-        r.rawLAeq = std::numeric_limits<double>::quiet_NaN();
-        r.rawLCeq = std::numeric_limits<double>::quiet_NaN();
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        r.rawLAeq = none;
+        r.rawLCeq = none;
+        appendToWindows(none, none, none, {});
     }
 
+    // The energy means of the measured seconds among the last ones of each window.
     const int n = int(m_windowA.size());
     const int end = n - 1;
     const int fastStart = std::max(0, n - m_fastAverageDuration);
     const int slowStart = std::max(0, n - m_slowAverageDuration);
     const int minuteStart = std::max(0, n - m_minuteAverageDuration);
-    r.fastLAeq = meanLog(m_windowA, fastStart, end);
-    r.slowLAeq = meanLog(m_windowA, slowStart, end);
-    r.fastLCeq = meanLog(m_windowC, fastStart, end);
-    r.slowLCeq = meanLog(m_windowC, slowStart, end);
-    r.LZeq60 = meanLog(m_windowZ, minuteStart, end);
-    r.LAeq60 = meanLog(m_windowA, minuteStart, end);
-    r.LCeq60 = meanLog(m_windowC, minuteStart, end);
-    if (n > 0)
-        r.spectrumMid = bandMeans(m_windowSpectrum, minuteStart, end, m_windowSpectrum[minuteStart].size());
+    r.fastLAeq = measuredMean(m_windowA, fastStart, end);
+    r.slowLAeq = measuredMean(m_windowA, slowStart, end);
+    r.fastLCeq = measuredMean(m_windowC, fastStart, end);
+    r.slowLCeq = measuredMean(m_windowC, slowStart, end);
+    r.LZeq60 = measuredMean(m_windowZ, minuteStart, end);
+    r.LAeq60 = measuredMean(m_windowA, minuteStart, end);
+    r.LCeq60 = measuredMean(m_windowC, minuteStart, end);
+    r.spectrumMid = measuredBandMeans(m_windowSpectrum, minuteStart, end);
     r.bands = p_results.bands;
     emit musicLevelResultsReady(r);
 }

@@ -84,6 +84,7 @@ private:
     static constexpr int m_minuteAverageDuration = 60;
     static constexpr int m_slowAverageDuration = 900;
     int m_capacity = m_slowAverageDuration;
+    // One entry a second, measured or not: NaN levels and an empty spectrum where not measured.
     QList<double> m_windowZ;
     QList<double> m_windowA;
     QList<double> m_windowC;

@@ -425,25 +425,49 @@ private Q_SLOTS:
     }
 
     // Windows that are not yet full average what they hold; full ones drop the oldest seconds.
+    // Windows span seconds of time: an unmeasured second (NaN in the list: digital silence) takes
+    // its place in them without a level, so that after a gap no window reaches back further than
+    // its length; a window without a measured second has no level.
     void windows_data()
     {
-        QTest::addColumn<QList<double>>("levels"); // A levels, in order
+        QTest::addColumn<QList<double>>("levels"); // A levels, in order; NaN: digital silence
         QTest::addColumn<int>("fastDuration");
         QTest::addColumn<double>("fast");
+        QTest::addColumn<double>("minute");
         QTest::addColumn<double>("slow");
-        QTest::newRow("two seconds") << QList<double>{80, 90} << 3 << 87.40362689494245 << 87.40362689494245;
-        QTest::newRow("four seconds") << QList<double>{80, 90, 90, 90} << 3 << 90.0 << 88.8930170250631;
+        const double two = 87.40362689494245;
+        QTest::newRow("two seconds") << QList<double>{80, 90} << 3 << two << two << two;
+        QTest::newRow("four seconds") << QList<double>{80, 90, 90, 90} << 3 << 90.0 << 88.8930170250631
+                                      << 88.8930170250631;
         QList<double> first100(1, 100);
         first100 += QList<double>(900, 80);
-        QTest::newRow("901 seconds") << first100 << 3 << 80.0 << 80.0;
+        QTest::newRow("901 seconds") << first100 << 3 << 80.0 << 80.0 << 80.0;
         QList<double> long1200(300, 100);
         long1200 += QList<double>(900, 80);
-        QTest::newRow("fast window of 1200") << long1200 << 1200 << energyMean({{300, 100}, {900, 80}}) << 80.0;
+        QTest::newRow("fast window of 1200") << long1200 << 1200 << energyMean({{300, 100}, {900, 80}}) << 80.0
+                                             << 80.0;
         QList<double> long1201 = long1200;
         long1201.append(80);
         QTest::newRow("fast window of 1200, one more")
-            << long1201 << 1200 << energyMean({{299, 100}, {901, 80}}) << 80.0;
-        QTest::newRow("fast window below one second") << QList<double>{80, 90} << 0 << 90.0 << 87.40362689494245;
+            << long1201 << 1200 << energyMean({{299, 100}, {901, 80}}) << 80.0 << 80.0;
+        QTest::newRow("fast window below one second") << QList<double>{80, 90} << 0 << 90.0 << two << two;
+
+        // Five minutes at 90, ten minutes of digital silence, five minutes at 80.
+        const double nan = std::nan("");
+        QList<double> gap = QList<double>(300, 90) + QList<double>(600, nan);
+        QTest::newRow("ten-minute gap, at its end") << gap << 3 << nan << nan << 90.0;
+        QTest::newRow("ten-minute gap, one second after")
+            << gap + QList<double>{80} << 3 << 80.0 << 80.0 << energyMean({{299, 90}, {1, 80}});
+        QTest::newRow("ten-minute gap, one minute after")
+            << gap + QList<double>(60, 80) << 3 << 80.0 << 80.0 << energyMean({{240, 90}, {60, 80}});
+        // Fifteen minutes after the last second at 90 the slow window holds none of them.
+        QTest::newRow("ten-minute gap, five minutes after") << gap + QList<double>(300, 80) << 3 << 80.0 << 80.0
+                                                            << 80.0;
+        QTest::newRow("gap inside the fast window")
+            << QList<double>{90, nan, 80} << 3 << energyMean({{1, 90}, {1, 80}}) << energyMean({{1, 90}, {1, 80}})
+            << energyMean({{1, 90}, {1, 80}});
+        QTest::newRow("gap longer than a minute")
+            << QList<double>(10, 90) + QList<double>(60, nan) << 3 << nan << nan << 90.0;
     }
 
     void windows()
@@ -451,6 +475,7 @@ private Q_SLOTS:
         QFETCH(QList<double>, levels);
         QFETCH(int, fastDuration);
         QFETCH(double, fast);
+        QFETCH(double, minute);
         QFETCH(double, slow);
         MusicLevelProcessingModule m;
         storeCorrectionFile(neutralCorrectionFile());
@@ -458,14 +483,32 @@ private Q_SLOTS:
         m.setFastAverageDuration(fastDuration);
         m.startMeasurement(etb, loc);
         Recorder rec(m);
+        ProcessingResults silence = second(-336.82, -336.82, -336.82);
+        silence.dBFS = -inf;
         for (double a : levels)
-            m.onProcessingResultsReady(second(a, a, a));
-        COMPARE_NEAR(rec.levels.last().fastLAeq, fast);
-        COMPARE_NEAR(rec.levels.last().slowLAeq, slow);
+            m.onProcessingResultsReady(std::isnan(a) ? silence : second(a, a, a));
+        QCOMPARE(rec.levels.size(), levels.size());
+        const MusicLevelResults &last = rec.levels.last();
+        QCOMPARE(last.measured, !std::isnan(levels.last()));
+        const auto compare = [](double p_actual, double p_expected) {
+            return std::isnan(p_expected) ? std::isnan(p_actual) : near(p_actual, p_expected);
+        };
+        QVERIFY2(compare(last.fastLAeq, fast), qPrintable(mismatch(last.fastLAeq, fast)));
+        QVERIFY2(compare(last.fastLCeq, fast), qPrintable(mismatch(last.fastLCeq, fast)));
+        QVERIFY2(compare(last.LAeq60, minute), qPrintable(mismatch(last.LAeq60, minute)));
+        QVERIFY2(compare(last.LZeq60, minute), qPrintable(mismatch(last.LZeq60, minute)));
+        QVERIFY2(compare(last.slowLAeq, slow), qPrintable(mismatch(last.slowLAeq, slow)));
+        QVERIFY2(compare(last.slowLCeq, slow), qPrintable(mismatch(last.slowLCeq, slow)));
+        // The one-minute spectrum: the bands 10 dB below the minute's level, or none.
+        if (std::isnan(minute))
+            QVERIFY(last.spectrumMid.isEmpty());
+        else
+            QVERIFY2(last.spectrumMid.size() == 10 && compare(last.spectrumMid.at(4), minute - 10),
+                     qPrintable(QString::number(last.spectrumMid.value(4))));
     }
 
     // A second of digital silence, or one whose levels are no numbers, is no measurement: it is
-    // passed on as such and enters no window.
+    // passed on as such and gives no level to any window.
     void unmeasuredSeconds_data()
     {
         QTest::addColumn<ProcessingResults>("gap");
@@ -508,7 +551,7 @@ private Q_SLOTS:
 
         const MusicLevelResults &after = rec.levels.at(4);
         QVERIFY(after.measured);
-        COMPARE_NEAR(after.fastLAeq, energyMean({{2, 80}, {1, 90}}));
+        COMPARE_NEAR(after.fastLAeq, energyMean({{1, 80}, {1, 90}})); // the last three seconds
         COMPARE_NEAR(after.slowLAeq, energyMean({{2, 80}, {1, 90}}));
         COMPARE_NEAR(after.LZeq60, energyMean({{2, 80}, {1, 90}}));
     }

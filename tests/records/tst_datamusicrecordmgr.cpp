@@ -512,27 +512,35 @@ private Q_SLOTS:
         QCOMPARE(lines.at(latest + 27), fields({"NbLignes", "1"}));
     }
 
-    // A minute that was not measured throughout is a line with its time and empty fields; the
-    // summary counts the lines in the file.
+    // A minute with at least half of its seconds measured is written with the levels of those
+    // (the level module gives them); one with fewer is a line with its time and empty fields, as
+    // is one whose values are no numbers. The summary counts the lines in the file.
     void gapMinutes()
     {
         auto mgr = makeMgr();
         const QString file = startAt(*mgr, at(20, 0, 0));
         QVERIFY(m_opened);
         const MusicLevelResults measured = slowLevels(at(20, 1, 0), 80, 90);
-        MusicLevelResults silent = slowLevels(at(20, 1, 30), 80, 90);
+        MusicLevelResults silent = slowLevels(at(20, 2, 0), 79, 89);
         silent.measured = false;
-        const MusicLevelResults sunk = results(at(20, 3, 0), -INFINITY, 80, kNaN, 90, 95, QList<double>(10, 70));
-        MusicLevelResults lowBand = slowLevels(at(20, 4, 0), 80, 90);
+        const MusicLevelResults sunk = results(at(20, 5, 0), -INFINITY, 80, kNaN, 90, 95, QList<double>(10, 70));
+        MusicLevelResults lowBand = slowLevels(at(20, 6, 0), 80, 90);
         lowBand.spectrumMid[3] = -INFINITY;
+        const auto minute = [&](int p_measured, int p_unmeasured, const MusicLevelResults &p_last) {
+            for (int i = 0; i < p_measured; ++i)
+                mgr->onMusicLevelResultsReady(measured);
+            for (int i = 0; i < p_unmeasured; ++i)
+                mgr->onMusicLevelResultsReady(p_last);
+            mgr->onRecordTimerTimeout();
+        };
 
-        tick(*mgr, measured);                      // measured throughout
-        mgr->onMusicLevelResultsReady(measured);   // one second of digital silence among
-        tick(*mgr, silent);                        // measured ones
-        mgr->onRecordTimerTimeout();               // nothing arrived
-        tick(*mgr, sunk);                          // values that are no numbers
+        tick(*mgr, measured);         // measured throughout
+        minute(30, 30, silent);       // half of it measured: its levels, as the last second gives them
+        minute(29, 31, silent);       // fewer
+        mgr->onRecordTimerTimeout();  // nothing arrived
+        tick(*mgr, sunk);             // values that are no numbers
         tick(*mgr, lowBand);
-        tick(*mgr, slowLevels(at(20, 6, 0), 81, 91));
+        tick(*mgr, slowLevels(at(20, 8, 0), 81, 91));
         mgr->stop();
 
         const QList<QByteArray> all = readAll(file).split('\n');
@@ -541,15 +549,76 @@ private Q_SLOTS:
         for (const QByteArray &line : all)
             if (time.match(QString::fromLatin1(line.split(m_sep.toLatin1()).first())).hasMatch())
                 lines << line;
-        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.size(), 7);
         QCOMPARE(lines.at(0) + '\n', lineOf(measured));
-        QCOMPARE(lines.at(5) + '\n', lineOf(slowLevels(at(20, 6, 0), 81, 91)));
-        for (int i = 1; i <= 4; ++i) {
+        QCOMPARE(lines.at(1) + '\n', lineOf(silent));
+        QCOMPARE(lines.at(6) + '\n', lineOf(slowLevels(at(20, 8, 0), 81, 91)));
+        for (int i = 2; i <= 5; ++i) {
             const QList<QByteArray> columns = lines.at(i).split(m_sep.toLatin1());
             QCOMPARE(columns.size(), 18);
             QCOMPARE(columns.mid(1), QList<QByteArray>(17));
         }
-        QCOMPARE(all.count(fields({"NbLignes", "6"})), 1);
+        QCOMPARE(all.count(fields({"NbLignes", "7"})), 1);
+    }
+
+    // An unmeasured second is no overrun second: a running overrun pauses over a ten-minute gap,
+    // neither its count nor its duration grows, and it goes on when the first measured second
+    // after the gap is still above; one that is not ends it.
+    void overrunPausesOverUnmeasuredSeconds_data()
+    {
+        QTest::addColumn<double>("afterGap"); // slow LAeq of the first measured second after the gap
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("still above") << 110.0 << 1 << true;
+        QTest::newRow("below") << 90.0 << 1 << false;
+    }
+
+    void overrunPausesOverUnmeasuredSeconds()
+    {
+        QFETCH(double, afterGap);
+        QFETCH(int, count);
+        QFETCH(bool, running);
+        auto mgr = makeMgr();
+        const QDateTime start = at(14, 0, 0);
+        startAt(*mgr, start);
+        QSignalSpy counts(mgr.get(), &DataMusicRecordMgr::lAeqOverrunCountChanged);
+        QSignalSpy times(mgr.get(), &DataMusicRecordMgr::lAeqOverrunTimeChanged);
+        mgr->onMusicLevelResultsReady(slowLevels(start.addSecs(900), 110, 60));
+        QCOMPARE(counts.size(), 1);
+        // Some time of the overrun passes before the gap.
+        QElapsedTimer wall;
+        wall.start();
+        QTRY_VERIFY(wall.elapsed() >= 20);
+        mgr->onMusicLevelResultsReady(slowLevels(start.addSecs(901), 110, 60));
+        // The gap: the slow level of the measured seconds before it stays above the maximum.
+        for (int i = 0; i < 600; ++i) {
+            MusicLevelResults unmeasured = slowLevels(start.addSecs(902 + i), 110, 60);
+            unmeasured.measured = false;
+            mgr->onMusicLevelResultsReady(unmeasured);
+        }
+        const qint64 beforeGap = mgr->lAeqOverrunTime();
+        QVERIFY(beforeGap >= 20);
+        const int timeSignals = int(times.size());
+        // However long the gap lasts, the duration stands still.
+        wall.restart();
+        QTRY_VERIFY(wall.elapsed() >= 50);
+        QCOMPARE(mgr->lAeqOverrunTime(), beforeGap);
+        QCOMPARE(times.size(), timeSignals);
+        QCOMPARE(counts.size(), 1);
+
+        mgr->onMusicLevelResultsReady(slowLevels(start.addSecs(1502), afterGap, 60));
+        QCOMPARE(mgr->lAeqOverrunCount(), count);
+        QCOMPARE(counts.size(), 1);
+        wall.restart();
+        QTRY_VERIFY(wall.elapsed() >= 20);
+        if (running)
+            QVERIFY(mgr->lAeqOverrunTime() >= beforeGap + 20);
+        else
+            QCOMPARE(mgr->lAeqOverrunTime(), beforeGap);
+        // A later rise is a new overrun.
+        mgr->onMusicLevelResultsReady(slowLevels(start.addSecs(1503), 90, 60));
+        mgr->onMusicLevelResultsReady(slowLevels(start.addSecs(1504), 110, 60));
+        QCOMPARE(mgr->lAeqOverrunCount(), 2);
     }
 
     // A header that cannot be written is a record that cannot start; a line that cannot be
