@@ -192,8 +192,10 @@ void QMLAudioInterface::shutDown()
         return;
     if (calibrationStarted())
         restoreCalibrationDevice();
-    // A record ends as Stop ends it: its summary is written; the minutes already on disk stay.
+    // A record ends as Stop ends it, with the maxima and integration times in force: its summary
+    // is written; the minutes already on disk stay.
     if (audioRecording()) {
+        handOverRecordSettings();
         recordMgr()->stop();
         QMLAudioInterfaceSimpleSource::setAudioRecording(false);
     }
@@ -203,6 +205,8 @@ void QMLAudioInterface::shutDown()
     // The system's device list is watched no longer; each module quits and joins its worker
     // thread; the capture lets go of its device.
     qDeleteAll(findChildren<QMediaDevices *>(Qt::FindDirectChildrenOnly));
+    // The level module outlives the filter bank: it lets go of it first.
+    m_levelModule->setProcessingModule(nullptr);
     delete m_filterBankModule;
     m_filterBankModule = nullptr;
     delete m_calibrationModule;
@@ -482,9 +486,7 @@ void QMLAudioInterface::setAudioRecording(bool p_audioRecording)
         return;
     }
     DataMusicRecordMgr *records = recordMgr();
-    records->m_maxdBA = double(settings()->maxdBA());
-    records->m_maxdBC = double(settings()->maxdBC());
-    records->setIntegrationTimes(settings()->recordIntegrationTime(), settings()->slowIntegrationTime());
+    handOverRecordSettings();
     if (!p_audioRecording) {
         records->stop();
     } else if (!records->start()) {
@@ -496,6 +498,14 @@ void QMLAudioInterface::setAudioRecording(bool p_audioRecording)
         return;
     }
     QMLAudioInterfaceSimpleSource::setAudioRecording(p_audioRecording);
+}
+
+void QMLAudioInterface::handOverRecordSettings()
+{
+    DataMusicRecordMgr *records = recordMgr();
+    records->m_maxdBA = double(settings()->maxdBA());
+    records->m_maxdBC = double(settings()->maxdBC());
+    records->setIntegrationTimes(settings()->recordIntegrationTime(), settings()->slowIntegrationTime());
 }
 
 QString QMLAudioInterface::recordFailureReason() const

@@ -174,6 +174,8 @@ private:
     void continuousModeTrigger(double p_slowLAeq);
     void onRecordStartTimeout();
     void onRecordEndTimeout();
+    // The maxima and integration times in force, for the record manager's next start or stop.
+    void handOverRecordSettings();
     void onFilterBankResult();
     void captureEveryPage();
     // Sets the level property when it differs, then its colour class against p_max.

@@ -112,6 +112,8 @@ MusicLevelProcessingModule::MusicLevelProcessingModule(QObject *p_parent)
 
 void MusicLevelProcessingModule::setProcessingModule(FilterBankProcessingModule *p_module)
 {
+    if (m_processingModule)
+        disconnect(m_processingModule, nullptr, this, nullptr);
     m_processingModule = p_module;
     if (!p_module)
         return;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -39,7 +40,8 @@ public:
 
     State state() const { return m_state; }
 
-    // Attaches the filter-bank module (not owned): one-second results, delivered queued.
+    // Attaches the filter-bank module (not owned): one-second results, delivered queued. Null
+    // detaches the current one.
     void setProcessingModule(FilterBankProcessingModule *p_module);
     // Length of the fast window in one-second results (at least 1).
     void setFastAverageDuration(int p_duration);
@@ -77,7 +79,8 @@ private:
     // Tells the user once per correction phase that its rows cannot be written.
     void reportWriteFailure();
 
-    FilterBankProcessingModule *m_processingModule = nullptr;
+    // Attached module; reads null once it is deleted.
+    QPointer<FilterBankProcessingModule> m_processingModule;
     State m_state = Undefined;
 
     int m_fastAverageDuration = 3;

@@ -120,6 +120,7 @@ private slots:
     void unplugDuringCorrection_data();
     void unplugDuringCorrection();
     void recordingTakesCurrentMaxima();
+    void shutDownEndsTheRecordAsStopDoes();
     void recordThatCannotStart_data();
     void recordThatCannotStart();
     void recordingOnlyWhileMeasuring_data();
@@ -505,6 +506,29 @@ void TestQMLAudioInterface::recordingTakesCurrentMaxima()
     QCOMPARE(records()->m_maxdBA, 100.0);
     c->setAudioRecording(false);
     QVERIFY(!records()->m_startDateTime.isValid());
+}
+
+// A quit ends a running record as Stop does, with the maxima and integration times in force; the
+// level module, which outlives the filter bank, keeps no pointer to it: a second still on its way
+// reaches it afterwards without harm (the sanitizer sees any use of the deleted module).
+void TestQMLAudioInterface::shutDownEndsTheRecordAsStopDoes()
+{
+    QMLAudioInterface *c = makeWithMicrophone();
+    enterMeasurementMode(RM::ModeConcert);
+    QVERIFY(c->audioRecording());
+    settings()->setMaxdBA(97);
+    settings()->setMaxdBC(111);
+    QCOMPARE(records()->m_maxdBA, 102.0);
+    const ProcessingResults late = filterBankSecond(80, m_system.now);
+    c->shutDown();
+    QVERIFY(!c->audioRecording());
+    QVERIFY(!records()->m_startDateTime.isValid());
+    QCOMPARE(records()->m_maxdBA, 97.0);
+    QCOMPARE(records()->m_maxdBC, 111.0);
+    QVERIFY(!c->m_filterBankModule);
+    QSignalSpy levels(c->m_levelModule, &MusicLevelProcessingModule::musicLevelResultsReady);
+    c->m_levelModule->onProcessingResultsReady(late);
+    QCOMPARE(levels.size(), 1);
 }
 
 void TestQMLAudioInterface::recordThatCannotStart_data()
