@@ -110,7 +110,7 @@ GridLayout {
             readOnly: true
             wrapMode: Text.Wrap
             Component.onCompleted: {
-                AppMgr.disableUndo(textArea.textDocument)
+                LogsViewDocument.disableUndo(textArea.textDocument)
                 const update = AppMgr.logsSince(0)
                 textArea.text = update.text
                 root.__shownBegin = update.begin

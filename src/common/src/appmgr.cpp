@@ -1,70 +1,23 @@
 #include "appmgr.h"
 
-#include <QTextDocument>
-
-#include <QAuthenticator>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QGuiApplication>
-#include <QLoggingCategory>
-#include <QMutexLocker>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QThread>
 
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "appdirectories.h"
 #include "logmgr.h"
+#include "pendinglogin.h"
 #include "singleinstance.h"
 
 void myMessageOutput(QtMsgType p_type, const QMessageLogContext &p_context, const QString &p_message)
 {
-    const QByteArray localMsg = p_message.toLocal8Bit();
-    // The echo on standard error, as a debug message of the default category. Qt would print a
-    // message raised inside a handler without the message pattern, so it is formatted here.
-    if (QLoggingCategory::defaultCategory()->isDebugEnabled()) {
-        const QMessageLogContext echoContext(__FILE__, __LINE__, Q_FUNC_INFO, "default");
-        const QString echo = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) +
-                             QLatin1Char(' ') + QString::fromLocal8Bit(localMsg);
-        const QByteArray formatted = qFormatLogMessage(QtDebugMsg, echoContext, echo).toLocal8Bit();
-        std::fprintf(stderr, "%s\n", formatted.constData());
-        std::fflush(stderr);
-    }
-
-    const QString message = QString::fromLocal8Bit(localMsg);
-    const QString file = p_context.file ? QString::fromUtf8(p_context.file) : QString();
-    const QString function = p_context.function ? QString::fromUtf8(p_context.function) : QString();
-    const QString line = QString::number(p_context.line);
-    // All fields in one substitution: a "%2" inside the message must stay as it is.
-    QString text;
-    switch (p_type) {
-    case QtDebugMsg:
-        text = QStringLiteral("Debug: %1\n").arg(message);
-        break;
-    case QtInfoMsg:
-        text = QStringLiteral("Info: %1\n").arg(message);
-        break;
-    case QtWarningMsg:
-        text = QStringLiteral("Warning: %1 (%2:%3, %4)\n").arg(message, file, line, function);
-        break;
-    case QtCriticalMsg:
-        text = QStringLiteral("Critical: %1 (%2:%3, %4)\n").arg(message, file, line, function);
-        break;
-    case QtFatalMsg:
-        text = QStringLiteral("Fatal:: %1 (%2:%3, %4)\n").arg(message, file, line, function);
-        break;
-    }
-    AppMgr::instance()->setLogs(text);
-    if (p_type == QtFatalMsg)
-        std::abort();
+    AppMgr::instance()->logBuffer()->handleMessage(p_type, p_context, p_message);
 }
 
 AppMgr *AppMgr::instance()
@@ -73,8 +26,12 @@ AppMgr *AppMgr::instance()
     return s_instance;
 }
 
-AppMgr::AppMgr(QObject *p_parent) : QObject(p_parent), m_locale(QLocale())
+AppMgr::AppMgr(QObject *p_parent)
+    : QObject(p_parent), m_logBuffer(new LogBuffer(this)), m_pendingLogin(new PendingLogin(this)),
+      m_locale(QLocale())
 {
+    connect(m_logBuffer, &LogBuffer::changed, this, &AppMgr::logsChanged);
+    connect(m_pendingLogin, &PendingLogin::requiredChanged, this, &AppMgr::setAuthRequired);
     qInstallMessageHandler(myMessageOutput);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         m_isTouchPlatform = screen->physicalDotsPerInch() > 150.0;
@@ -103,44 +60,12 @@ void AppMgr::clearLogs()
 
 void AppMgr::login(QString p_login, QString p_credential)
 {
-    if (!m_loginPending)
-        return;
-    m_loginPending = false;
-    const PendingLogin pending = std::exchange(m_pendingLogin, PendingLogin());
-    forgetCredentials();
-    m_authRequired = false;
-    emit authRequiredChanged();
-
-    const QString url = pending.request.url().toDisplayString(QUrl::RemoveUserInfo);
-    if (!pending.manager) {
-        qCWarning(MainAppLogger, "The request to %s is gone; the credentials are dropped", qUtf8Printable(url));
-        return;
-    }
-    // The body of an upload is not kept with its reply: such a request cannot be sent again.
-    if (pending.verb == "POST" || pending.verb == "PUT") {
-        qCWarning(MainAppLogger, "The request to %s sends data and cannot be repeated; the credentials are dropped",
-                  qUtf8Printable(url));
-        return;
-    }
-    m_loginUser = p_login;
-    // A copy of its own, so that forgetting it overwrites the only buffer that holds it here.
-    m_loginCredential = QString(p_credential.constData(), p_credential.size());
-    qCInfo(MainAppLogger, "Sending the request to %s again with the credentials", qUtf8Printable(url));
-    QNetworkReply *reply = pending.manager->sendCustomRequest(pending.request, pending.verb);
-    m_repeatedReply = reply;
-    // Not asked for them (or asked and given them): they are forgotten when the answer is there.
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (m_repeatedReply == reply)
-            forgetCredentials();
-    });
+    m_pendingLogin->login(p_login, p_credential);
 }
 
-void AppMgr::forgetCredentials()
+LogBuffer *AppMgr::logBuffer() const
 {
-    m_loginCredential.fill(QChar(u'\0'));
-    m_loginCredential.clear();
-    m_loginUser.clear();
-    m_repeatedReply = nullptr;
+    return m_logBuffer;
 }
 
 QMap<QString, QString> AppMgr::backupFolders() const
@@ -459,69 +384,17 @@ void AppMgr::setAuthRequired(bool p_authRequired)
 
 QString AppMgr::logs() const
 {
-    QMutexLocker locker(&m_logsMutex);
-    return m_logs;
+    return m_logBuffer->text();
 }
 
 QVariantMap AppMgr::logsSince(qint64 p_from) const
 {
-    QMutexLocker locker(&m_logsMutex);
-    const qint64 end = m_logsBegin + m_logs.size();
-    const qint64 from = qBound(m_logsBegin, p_from, end);
-    return {{QStringLiteral("begin"), m_logsBegin},
-            {QStringLiteral("end"), end},
-            {QStringLiteral("text"), m_logs.mid(from - m_logsBegin)}};
-}
-
-void AppMgr::disableUndo(QQuickTextDocument *p_document) const
-{
-    if (p_document && p_document->textDocument())
-        p_document->textDocument()->setUndoRedoEnabled(false);
+    return m_logBuffer->since(p_from);
 }
 
 void AppMgr::setLogs(QString p_logs)
 {
-    {
-        QMutexLocker locker(&m_logsMutex);
-        if (p_logs.isEmpty() && !m_logs.isEmpty()) {
-            m_logsBegin += m_logs.size();
-            m_logs.clear();
-            m_logLines = 0;
-        }
-        m_logs.append(p_logs);
-        m_logLines += p_logs.count(QLatin1Char('\n'));
-        if (m_logLines > kMaxLogLines || m_logs.size() > kMaxLogChars) {
-            // Cut down to three quarters of the bounds, at a line start, so that a flood of
-            // messages moves the text only now and then instead of at every message.
-            qsizetype cut = 0;
-            while (cut < m_logs.size() &&
-                   (m_logLines > kMaxLogLines * 3 / 4 || m_logs.size() - cut > kMaxLogChars * 3 / 4)) {
-                const qsizetype end = m_logs.indexOf(QLatin1Char('\n'), cut);
-                if (end < 0) {
-                    // One unfinished line longer than the bound: keep its end.
-                    cut = qMax(cut, m_logs.size() - kMaxLogChars * 3 / 4);
-                    break;
-                }
-                cut = end + 1;
-                --m_logLines;
-            }
-            m_logs.remove(0, cut);
-            m_logsBegin += cut;
-        }
-    }
-    // Receivers are told in the manager's own thread. From another thread one queued signal
-    // stands for every message that arrives until it is delivered.
-    if (QThread::currentThread() == thread()) {
-        emit logsChanged();
-    } else if (!m_logsSignalQueued.exchange(true)) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_logsSignalQueued = false;
-                emit logsChanged();
-            },
-            Qt::QueuedConnection);
-    }
+    m_logBuffer->append(p_logs);
 }
 
 void AppMgr::onReady(QObject *p_object, QUrl p_url)
@@ -540,44 +413,5 @@ void AppMgr::onReady(QObject *p_object, QUrl p_url)
 
 void AppMgr::onAuthenticationRequired(QNetworkReply *p_reply, QAuthenticator *p_authenticator)
 {
-    // The request sent again after a login: answered now, while Qt asks, then forgotten.
-    if (p_reply && p_reply == m_repeatedReply && p_authenticator) {
-        p_authenticator->setUser(m_loginUser);
-        p_authenticator->setPassword(m_loginCredential);
-        forgetCredentials();
-        return;
-    }
-    // Any other request (or the repeated one refusing the credentials): left unanswered, so that
-    // its reply ends, and kept to be sent again once the user has logged in.
-    forgetCredentials();
-    m_pendingLogin = PendingLogin();
-    if (p_reply) {
-        m_pendingLogin.manager = p_reply->manager();
-        m_pendingLogin.request = p_reply->request();
-        switch (p_reply->operation()) {
-        case QNetworkAccessManager::HeadOperation:
-            m_pendingLogin.verb = "HEAD";
-            break;
-        case QNetworkAccessManager::GetOperation:
-            m_pendingLogin.verb = "GET";
-            break;
-        case QNetworkAccessManager::PutOperation:
-            m_pendingLogin.verb = "PUT";
-            break;
-        case QNetworkAccessManager::PostOperation:
-            m_pendingLogin.verb = "POST";
-            break;
-        case QNetworkAccessManager::DeleteOperation:
-            m_pendingLogin.verb = "DELETE";
-            break;
-        default:
-            m_pendingLogin.verb = p_reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
-            break;
-        }
-        qCInfo(MainAppLogger, "Credentials asked for %s",
-               qUtf8Printable(p_reply->request().url().toDisplayString(QUrl::RemoveUserInfo)));
-    }
-    m_loginPending = true;
-    m_authRequired = true;
-    emit authRequiredChanged();
+    m_pendingLogin->onAuthenticationRequired(p_reply, p_authenticator);
 }

@@ -4,30 +4,28 @@
 #include <QList>
 #include <QLocale>
 #include <QMap>
-#include <QMutex>
 #include <QNetworkInterface>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QQuickTextDocument>
 #include <QTranslator>
 #include <QVariantMap>
 #include <QUrl>
 
-#include <atomic>
 #include <functional>
 
+#include "logbuffer.h"
+
 class QAuthenticator;
-class QNetworkAccessManager;
 class QNetworkReply;
+class PendingLogin;
 class QQmlEngine;
 
 // Build-type code stored by start-up; a plain number without named values.
 typedef int BuildType;
 
-// Message handler of the application manager: echoes the message to standard error and appends a
-// line to the in-memory log text.
+// Message handler of the application manager: hands every message to its log buffer, which echoes
+// it on standard error and appends a line to the in-memory log text.
 void myMessageOutput(QtMsgType p_type, const QMessageLogContext &p_context, const QString &p_message);
 
 // Service object of the running application: build information, user messages, in-memory log
@@ -76,26 +74,22 @@ public:
 
     static AppMgr *instance();
 
-    // The in-memory log text keeps only its newest lines: at most this many lines and characters
-    // (about 1 MiB of text). The log files keep everything.
-    static constexpr qsizetype kMaxLogLines = 4000;
-    static constexpr qsizetype kMaxLogChars = qsizetype(1) << 20;
+    // Bounds of the in-memory log text (LogBuffer).
+    static constexpr qsizetype kMaxLogLines = LogBuffer::kMaxLines;
+    static constexpr qsizetype kMaxLogChars = LogBuffer::kMaxChars;
 
     Q_INVOKABLE void init();
     Q_INVOKABLE void showMessage(QString p_message);
     Q_INVOKABLE void clearLogs();
-    // What the log text gained since p_from, for a view that takes in only what is new. Positions
-    // count every character recorded since the start, cleared and cut ones included: "begin" is
-    // the position of the text's first character, "end" the position past its last, and "text"
-    // runs from p_from to the end (the whole text when p_from lies before "begin").
+    // What the log text gained since p_from (LogBuffer::since).
     Q_INVOKABLE QVariantMap logsSince(qint64 p_from) const;
-    // Switches off the undo history of a text item's document (TextEdit.textDocument): a read-only
-    // view that is only appended to, like the log view, would otherwise keep every change it took.
-    Q_INVOKABLE void disableUndo(QQuickTextDocument *p_document) const;
     Q_INVOKABLE void login(QString p_login, QString p_credential);
 
     // "config" and "data": absolute paths of the configuration and data directories.
     QMap<QString, QString> backupFolders() const;
+
+    // The in-memory log text that the message handler fills.
+    LogBuffer *logBuffer() const;
 
     // Replaces the system's interface list (tests); an empty function restores it.
     void setInterfaceLister(InterfaceLister p_lister);
@@ -176,7 +170,8 @@ private:
     explicit AppMgr(QObject *p_parent = nullptr);
 
     bool m_ready = false;
-    mutable QMutex m_logsMutex;
+    LogBuffer *const m_logBuffer;
+    PendingLogin *const m_pendingLogin;
     QString m_hostAddress;
     QString m_applicationRevision;
     BuildType m_buildType = 0;
@@ -190,27 +185,9 @@ private:
     QLocale m_locale;
     QPointer<QQmlEngine> m_engine;
     QTranslator *m_translator = nullptr;
-    // The request that waits for credentials. Qt takes credentials only while it asks for them, so
-    // once the user has answered, the request is sent again and its new reply is answered with them.
-    struct PendingLogin
-    {
-        QPointer<QNetworkAccessManager> manager;
-        QNetworkRequest request;
-        QByteArray verb;
-    };
-    void forgetCredentials();
-    bool m_loginPending = false;
-    PendingLogin m_pendingLogin;
-    QPointer<QNetworkReply> m_repeatedReply;
-    QString m_loginUser;
-    QString m_loginCredential;
     bool m_isTouchPlatform = false;
     bool m_authRequired = false;
     bool m_loginEnabled = false;
-    QString m_logs;
-    qsizetype m_logLines = 0;
-    qint64 m_logsBegin = 0; // position of m_logs' first character, see logsSince()
-    std::atomic_bool m_logsSignalQueued = false;
     bool m_translatorInstalled = false;
     InterfaceLister m_interfaceLister;
     std::function<void()> m_restartHandler;
