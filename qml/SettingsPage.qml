@@ -94,19 +94,20 @@ ScrollView {
     }
 
     // A row of the trigger points: the level's name, "-", the thresholds of its maximum and "+".
-    // The slider shows maximum - 3 and maximum whenever the maximum changes: by "-" and "+", or by
-    // the settings object after a change of audience has been written.
+    // The slider, declared by the page under its own id, stands between the buttons; it shows
+    // maximum - 3 and maximum whenever the maximum changes: by "-" and "+", or by the settings
+    // object after a change of audience has been written.
     component LevelRow: RowLayout {
         id: levelRow
 
         required property string level
         property int maximum
         required property int regulatoryMaximum
-        property alias hoverEnabled: slider.hoverEnabled
+        required property TriggerPointsSlider slider
 
         Layout.columnSpan: 6
         Layout.fillWidth: true
-        onMaximumChanged: slider.setValues(maximum - 3, maximum)
+        onMaximumChanged: levelRow.slider.setValues(maximum - 3, maximum)
 
         Label {
             text: levelRow.level
@@ -115,19 +116,18 @@ ScrollView {
         RoundButton {
             text: "-"
             // A floor that keeps the stored maximum on the slider: its lower end plus 3.
-            enabled: levelRow.maximum > slider.from + 3
+            enabled: levelRow.maximum > levelRow.slider.from + 3
             onClicked: levelRow.maximum = levelRow.maximum - 1
         }
 
-        TriggerPointsSlider {
-            id: slider
-
+        LayoutItemProxy {
+            target: levelRow.slider
             Layout.fillWidth: true
         }
 
         RoundButton {
             text: "+"
-            enabled: slider.second.value < levelRow.regulatoryMaximum
+            enabled: levelRow.slider.second.value < levelRow.regulatoryMaximum
             onClicked: levelRow.maximum = levelRow.maximum + 1
         }
     }
@@ -243,7 +243,11 @@ ScrollView {
             LevelRow {
                 level: "dBA"
                 regulatoryMaximum: AppSettings.regMaxdBA
-                hoverEnabled: false
+                slider: TriggerPointsSlider {
+                    id: dbATriggerPoints
+
+                    hoverEnabled: false
+                }
 
                 Synchronizer on maximum {
                     sourceObject: AppSettings
@@ -254,6 +258,9 @@ ScrollView {
             LevelRow {
                 level: "dBC"
                 regulatoryMaximum: AppSettings.regMaxdBC
+                slider: TriggerPointsSlider {
+                    id: dbCTriggerPoints
+                }
 
                 Synchronizer on maximum {
                     sourceObject: AppSettings

@@ -59,6 +59,8 @@ Dialog {
             clip: true
         }
         RoomConfigItem {
+            id: roomConfigItem
+
             clip: true
         }
         MicroSettingsItem {
