@@ -1,52 +1,14 @@
 #pragma once
 
 #include "basesettings.h"
+#include "qmlroomfiltermodel.h"
+#include "qmlroommodel.h"
 #include "rep_applicationsettings_source.h"
 
-#include <QSortFilterProxyModel>
-#include <QStringListModel>
 #include <QUrl>
 
 #include <memory>
 #include <optional>
-
-// The room configurations in the order they were added; the display role is named "display".
-class QMLRoomModel : public QStringListModel
-{
-    Q_OBJECT
-
-public:
-    explicit QMLRoomModel(const QStringList &p_rooms);
-
-    // Appends a name unless the list already holds it or its form without diacritics.
-    bool addRoom(const QString &p_roomName);
-    bool removeRoom(int p_index);
-    void clearRooms();
-    // A new name for a row (QML or a replica): trimmed, not empty, not another row's name.
-    bool setData(const QModelIndex &p_index, const QVariant &p_value, int p_role = Qt::EditRole) override;
-    // Whether a row other than p_exceptRow holds the name once both are folded (diacritics removed).
-    bool isTaken(const QString &p_roomName, int p_exceptRow = -1) const;
-
-    // Replaces accented Latin letters by their base letters ("Æ" by "AE", "ß" by "s", ...).
-    static QString removeDiacritic(const QString &p_text);
-
-    QHash<int, QByteArray> roleNames() const override;
-};
-
-// Sorted, filtered view of the rooms: case-insensitive, locale-aware order.
-class QMLRoomFilterModel : public QSortFilterProxyModel
-{
-    Q_OBJECT
-
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-    // The row in the room list of this view's row p_row; -1 when p_row is no row of the view.
-    Q_INVOKABLE int sourceRow(int p_row) const;
-
-protected:
-    bool lessThan(const QModelIndex &p_left, const QModelIndex &p_right) const override;
-};
 
 // The application's own settings, stored in the file shared with the base settings. The eighteen
 // properties of the remote interface are held in memory; everything else is read from the file.
