@@ -154,10 +154,10 @@ void ApplicationSettings::initSettings(bool p_reset)
     setContinuousModeTriggerTime(intOr(keyTriggerTime, 5));
     m_loading = false;
 
-    setIdleColor(QStringLiteral("#ffffff"));
-    setLowLevelColor(QStringLiteral("#3dff33"));
-    setMiddleLevelColor(QStringLiteral("#ffc000"));
-    setHighLevelColor(QStringLiteral("#ff0000"));
+    setIdleColor(QColor(QStringLiteral("#ffffff")));
+    setLowLevelColor(QColor(QStringLiteral("#3DFF33")));
+    setMiddleLevelColor(QColor(QStringLiteral("#FFC000")));
+    setHighLevelColor(QColor(QStringLiteral("#FF0000")));
 
     if (missing(keyInitialized)) {
         settings->setValue(keyInitialized, false);
@@ -322,39 +322,35 @@ void ApplicationSettings::setFastIntegrationTime(int p_value)
         ApplicationSettingsSimpleSource::setFastIntegrationTime(p_value);
 }
 
-std::optional<QString> ApplicationSettings::colourName(const char *p_name, const QString &p_value)
+bool ApplicationSettings::acceptsColour(const char *p_name, const QColor &p_value)
 {
-    const QColor colour = QColor::fromString(p_value);
-    if (!colour.isValid()) {
-        qWarning().noquote() << QStringLiteral("Setting %1 refused : \"%2\" names no colour")
-                                    .arg(QLatin1String(p_name), p_value);
-        return std::nullopt;
-    }
-    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+    if (!p_value.isValid())
+        qWarning().noquote() << QStringLiteral("Setting %1 refused : no valid colour").arg(QLatin1String(p_name));
+    return p_value.isValid();
 }
 
-void ApplicationSettings::setIdleColor(QString p_value)
+void ApplicationSettings::setIdleColor(QColor p_value)
 {
-    if (const std::optional<QString> name = colourName("idleColor", p_value))
-        ApplicationSettingsSimpleSource::setIdleColor(*name);
+    if (acceptsColour("idleColor", p_value))
+        ApplicationSettingsSimpleSource::setIdleColor(p_value);
 }
 
-void ApplicationSettings::setLowLevelColor(QString p_value)
+void ApplicationSettings::setLowLevelColor(QColor p_value)
 {
-    if (const std::optional<QString> name = colourName("lowLevelColor", p_value))
-        ApplicationSettingsSimpleSource::setLowLevelColor(*name);
+    if (acceptsColour("lowLevelColor", p_value))
+        ApplicationSettingsSimpleSource::setLowLevelColor(p_value);
 }
 
-void ApplicationSettings::setMiddleLevelColor(QString p_value)
+void ApplicationSettings::setMiddleLevelColor(QColor p_value)
 {
-    if (const std::optional<QString> name = colourName("middleLevelColor", p_value))
-        ApplicationSettingsSimpleSource::setMiddleLevelColor(*name);
+    if (acceptsColour("middleLevelColor", p_value))
+        ApplicationSettingsSimpleSource::setMiddleLevelColor(p_value);
 }
 
-void ApplicationSettings::setHighLevelColor(QString p_value)
+void ApplicationSettings::setHighLevelColor(QColor p_value)
 {
-    if (const std::optional<QString> name = colourName("highLevelColor", p_value))
-        ApplicationSettingsSimpleSource::setHighLevelColor(*name);
+    if (acceptsColour("highLevelColor", p_value))
+        ApplicationSettingsSimpleSource::setHighLevelColor(p_value);
 }
 
 void ApplicationSettings::setFastIntegrationTime(double p_value)

@@ -8,7 +8,6 @@
 #include <QUrl>
 
 #include <memory>
-#include <optional>
 
 // The application's own settings, stored in the file shared with the base settings. The eighteen
 // properties of the remote interface are held in memory; everything else is read from the file.
@@ -86,12 +85,11 @@ public slots:
 
     // What a replica's push reaches: checked, kept in memory only.
     void setFastIntegrationTime(int p_value) override;
-    // Colours: any name QColor reads ("#3DFF33", "red"), kept as "#rrggbb" ("#aarrggbb" when not
-    // opaque); a text that names no colour is refused.
-    void setIdleColor(QString p_value) override;
-    void setLowLevelColor(QString p_value) override;
-    void setMiddleLevelColor(QString p_value) override;
-    void setHighLevelColor(QString p_value) override;
+    // Colours: kept in memory only; an invalid colour is refused.
+    void setIdleColor(QColor p_value) override;
+    void setLowLevelColor(QColor p_value) override;
+    void setMiddleLevelColor(QColor p_value) override;
+    void setHighLevelColor(QColor p_value) override;
     void setFastIntegrationTime(double p_value);
 
     int regMaxdBC() const;
@@ -132,7 +130,7 @@ public slots:
 
 private:
     bool accepts(const char *p_name, int p_value, int p_min, int p_max) const;
-    static std::optional<QString> colourName(const char *p_name, const QString &p_value);
+    static bool acceptsColour(const char *p_name, const QColor &p_value);
     template <typename T> bool storeChanged(const T &p_current, const T &p_value, const QString &p_key);
     bool storedBool(const QString &p_key) const;
     void writeFlag(const QString &p_key, bool p_value, void (ApplicationSettings::*p_signal)(bool));

@@ -56,6 +56,13 @@ int colourClass(double p_value, int p_max)
     return 0;
 }
 
+// A write of what only the program sets, arriving through the meta-object or a push slot.
+void refuseWrite(const char *p_property)
+{
+    qWarning().noquote() << QStringLiteral("Refused remote write of %1 : read-only for clients")
+                                .arg(QLatin1String(p_property));
+}
+
 ApplicationSettings *settings() { return ApplicationSettings::instance(); }
 DataMusicRecordMgr *recordMgr() { return DataMusicRecordMgr::instance(); }
 
@@ -132,15 +139,15 @@ QMLAudioInterface::QMLAudioInterface(QObject *p_parent, ControllerEnvironment p_
     connect(m_levelModule, &MusicLevelProcessingModule::musicCorrectionResultsReady, records,
             &DataMusicRecordMgr::onMusicCorrectionResultsReady);
     connect(records, &DataMusicRecordMgr::correctionNameChanged, this,
-            [this](const QString &p_name) { setCorrectionName(p_name); });
+            [this](const QString &p_name) { SimpleSource::setCorrectionName(p_name); });
     connect(records, &DataMusicRecordMgr::lAeqOverrunCountChanged, this,
-            [this](int p_count) { setLAeqOverrunCount(p_count); });
+            [this](int p_count) { SimpleSource::setLAeqOverrunCount(p_count); });
     connect(records, &DataMusicRecordMgr::lAeqOverrunTimeChanged, this,
-            [this](qlonglong p_time) { setLAeqOverrunTime(p_time); });
+            [this](qlonglong p_time) { SimpleSource::setLAeqOverrunTime(p_time); });
     connect(records, &DataMusicRecordMgr::lCeqOverrunCountChanged, this,
-            [this](int p_count) { setLCeqOverrunCount(p_count); });
+            [this](int p_count) { SimpleSource::setLCeqOverrunCount(p_count); });
     connect(records, &DataMusicRecordMgr::lCeqOverrunTimeChanged, this,
-            [this](qlonglong p_time) { setLCeqOverrunTime(p_time); });
+            [this](qlonglong p_time) { SimpleSource::setLCeqOverrunTime(p_time); });
 
     m_recordStartTimer.setSingleShot(true);
     m_recordEndTimer.setSingleShot(true);
@@ -156,9 +163,9 @@ QMLAudioInterface::QMLAudioInterface(QObject *p_parent, ControllerEnvironment p_
     m_audioInput = new DeviceAudioInput(nullptr);
     m_audioInputModel = new QMLAudioInputModel(nullptr);
 
-    setOctaveASpectrums(numberList(QList<double>(10, 0.0)));
-    setOctaveCSpectrums(numberList(QList<double>(10, 0.0)));
-    setOctaveFrequencies(numberList(octaveBandList()));
+    SimpleSource::setOctaveASpectrums(QList<double>(10, 0.0));
+    SimpleSource::setOctaveCSpectrums(QList<double>(10, 0.0));
+    SimpleSource::setOctaveFrequencies(octaveBandList());
 
     m_correctionModel = new QMLCorrectionModel();
     m_correctionResultModel = new QMLCorrectionResultModel();
@@ -213,15 +220,6 @@ void QMLAudioInterface::shutDown()
     m_calibrationModule = nullptr;
     delete m_audioInput;
     m_audioInput = nullptr;
-}
-
-QVariantList QMLAudioInterface::numberList(const QList<double> &p_values)
-{
-    QVariantList list;
-    list.reserve(p_values.size());
-    for (double value : p_values)
-        list.append(value);
-    return list;
 }
 
 QList<double> QMLAudioInterface::octaveBandList()
@@ -417,21 +415,21 @@ void QMLAudioInterface::stopAfterDeviceLoss()
 
 void QMLAudioInterface::resetDisplayedValues()
 {
-    setOctaveFrequencies(numberList(octaveBandList()));
-    setOctaveASpectrums(numberList(QList<double>(10, 0.0)));
-    setOctaveCSpectrums(numberList(QList<double>(10, 0.0)));
-    setRawLAeq(0);
-    setFastLAeq(0);
-    setFastLAeqThemeIndex(0);
-    setSlowLAeq(0);
-    setSlowLAeqThemeIndex(0);
-    setSlowMaxLAeq(0);
-    setRawLCeq(0);
-    setFastLCeq(0);
-    setFastLCeqThemeIndex(0);
-    setSlowLCeq(0);
-    setSlowLCeqThemeIndex(0);
-    setSlowMaxLCeq(0);
+    SimpleSource::setOctaveFrequencies(octaveBandList());
+    SimpleSource::setOctaveASpectrums(QList<double>(10, 0.0));
+    SimpleSource::setOctaveCSpectrums(QList<double>(10, 0.0));
+    SimpleSource::setRawLAeq(0);
+    SimpleSource::setFastLAeq(0);
+    SimpleSource::setFastLAeqThemeIndex(0);
+    SimpleSource::setSlowLAeq(0);
+    SimpleSource::setSlowLAeqThemeIndex(0);
+    SimpleSource::setSlowMaxLAeq(0);
+    SimpleSource::setRawLCeq(0);
+    SimpleSource::setFastLCeq(0);
+    SimpleSource::setFastLCeqThemeIndex(0);
+    SimpleSource::setSlowLCeq(0);
+    SimpleSource::setSlowLCeqThemeIndex(0);
+    SimpleSource::setSlowMaxLCeq(0);
 }
 
 void QMLAudioInterface::setAudioMeasuring(bool p_audioMesauring)
@@ -586,7 +584,7 @@ void QMLAudioInterface::publishLevelState()
     QMLAudioInterfaceSimpleSource::setRecordState(RecordState(m_levelModule->state()));
 }
 
-void QMLAudioInterface::updateElapsedTime() { setElapsedTime(refreshElapsedTime()); }
+void QMLAudioInterface::updateElapsedTime() { SimpleSource::setElapsedTime(refreshElapsedTime()); }
 
 void QMLAudioInterface::setRecordState(QMLAudioInterfaceSource::RecordState p_recordState)
 {
@@ -610,7 +608,7 @@ void QMLAudioInterface::setRecordState(QMLAudioInterfaceSource::RecordState p_re
         if (!isCorrectionState(current))
             return;
         m_levelModule->cancelCorrection();
-        setCorrectionName(QString());
+        SimpleSource::setCorrectionName(QString());
         refreshCorrection();
     };
     bool roomOk = false;
@@ -810,16 +808,37 @@ void QMLAudioInterface::continuousModeTrigger(double p_slowLAeq)
 // ---------------------------------------------------------------------------------------------
 // Results
 
-bool QMLAudioInterface::setLevel(double p_value, double (QMLAudioInterface::*p_get)() const,
-                                 void (QMLAudioInterfaceSimpleSource::*p_set)(double),
-                                 void (QMLAudioInterfaceSimpleSource::*p_setClass)(int), int p_max)
+void QMLAudioInterface::setCorrectionName(QString) { refuseWrite("correctionName"); }
+void QMLAudioInterface::setElapsedTime(qint64) { refuseWrite("elapsedTime"); }
+void QMLAudioInterface::setOctaveFrequencies(QList<double>) { refuseWrite("octaveFrequencies"); }
+void QMLAudioInterface::setOctaveASpectrums(QList<double>) { refuseWrite("octaveASpectrums"); }
+void QMLAudioInterface::setOctaveCSpectrums(QList<double>) { refuseWrite("octaveCSpectrums"); }
+void QMLAudioInterface::setRawLAeq(double) { refuseWrite("rawLAeq"); }
+void QMLAudioInterface::setFastLAeq(double) { refuseWrite("fastLAeq"); }
+void QMLAudioInterface::setFastLAeqThemeIndex(int) { refuseWrite("fastLAeqThemeIndex"); }
+void QMLAudioInterface::setSlowLAeq(double) { refuseWrite("slowLAeq"); }
+void QMLAudioInterface::setSlowMaxLAeq(double) { refuseWrite("slowMaxLAeq"); }
+void QMLAudioInterface::setSlowLAeqThemeIndex(int) { refuseWrite("slowLAeqThemeIndex"); }
+void QMLAudioInterface::setRawLCeq(double) { refuseWrite("rawLCeq"); }
+void QMLAudioInterface::setFastLCeq(double) { refuseWrite("fastLCeq"); }
+void QMLAudioInterface::setFastLCeqThemeIndex(int) { refuseWrite("fastLCeqThemeIndex"); }
+void QMLAudioInterface::setSlowLCeq(double) { refuseWrite("slowLCeq"); }
+void QMLAudioInterface::setSlowMaxLCeq(double) { refuseWrite("slowMaxLCeq"); }
+void QMLAudioInterface::setSlowLCeqThemeIndex(int) { refuseWrite("slowLCeqThemeIndex"); }
+void QMLAudioInterface::setLAeqOverrunCount(int) { refuseWrite("lAeqOverrunCount"); }
+void QMLAudioInterface::setLAeqOverrunTime(qint64) { refuseWrite("lAeqOverrunTime"); }
+void QMLAudioInterface::setLCeqOverrunCount(int) { refuseWrite("lCeqOverrunCount"); }
+void QMLAudioInterface::setLCeqOverrunTime(qint64) { refuseWrite("lCeqOverrunTime"); }
+
+bool QMLAudioInterface::setLevel(double p_value, double p_shown, int p_max,
+                                 const std::function<void(double)> &p_set, const std::function<void(int)> &p_setClass)
 {
-    if (!(p_value != (this->*p_get)()))
+    if (!(p_value != p_shown))
         return false;
-    (this->*p_set)(p_value);
+    p_set(p_value);
     const int colour = colourClass(p_value, p_max);
     if (colour != 0)
-        (this->*p_setClass)(colour);
+        p_setClass(colour);
     return true;
 }
 
@@ -847,24 +866,24 @@ void QMLAudioInterface::onMusicLevelResultsReady(MusicLevelResults p_results)
                                     && records->m_startDateTime.secsTo(records->m_lastResults.time)
                                            >= records->m_slowIntegrationTime;
 
-        setLevel(p_results.fastLAeq, &QMLAudioInterface::fastLAeq, &QMLAudioInterface::setFastLAeq,
-                 &QMLAudioInterface::setFastLAeqThemeIndex, maxA);
-        if (setLevel(p_results.slowLAeq, &QMLAudioInterface::slowLAeq, &QMLAudioInterface::setSlowLAeq,
-                     &QMLAudioInterface::setSlowLAeqThemeIndex, maxA)
+        setLevel(p_results.fastLAeq, fastLAeq(), maxA, [this](double p_v) { SimpleSource::setFastLAeq(p_v); },
+                 [this](int p_c) { SimpleSource::setFastLAeqThemeIndex(p_c); });
+        if (setLevel(p_results.slowLAeq, slowLAeq(), maxA, [this](double p_v) { SimpleSource::setSlowLAeq(p_v); },
+                     [this](int p_c) { SimpleSource::setSlowLAeqThemeIndex(p_c); })
             && pastSlowWindow && slowLAeq() > slowMaxLAeq())
-            setSlowMaxLAeq(slowLAeq());
-        setLevel(p_results.fastLCeq, &QMLAudioInterface::fastLCeq, &QMLAudioInterface::setFastLCeq,
-                 &QMLAudioInterface::setFastLCeqThemeIndex, maxC);
-        if (setLevel(p_results.slowLCeq, &QMLAudioInterface::slowLCeq, &QMLAudioInterface::setSlowLCeq,
-                     &QMLAudioInterface::setSlowLCeqThemeIndex, maxC)
+            SimpleSource::setSlowMaxLAeq(slowLAeq());
+        setLevel(p_results.fastLCeq, fastLCeq(), maxC, [this](double p_v) { SimpleSource::setFastLCeq(p_v); },
+                 [this](int p_c) { SimpleSource::setFastLCeqThemeIndex(p_c); });
+        if (setLevel(p_results.slowLCeq, slowLCeq(), maxC, [this](double p_v) { SimpleSource::setSlowLCeq(p_v); },
+                     [this](int p_c) { SimpleSource::setSlowLCeqThemeIndex(p_c); })
             && pastSlowWindow && slowLCeq() > slowMaxLCeq())
-            setSlowMaxLCeq(slowLCeq());
+            SimpleSource::setSlowMaxLCeq(slowLCeq());
     }
 
-    setOctaveASpectrums(numberList(p_results.spectrumA));
-    setOctaveCSpectrums(numberList(p_results.spectrumC));
-    setRawLAeq(p_results.rawLAeq);
-    setRawLCeq(p_results.rawLCeq);
+    SimpleSource::setOctaveASpectrums(p_results.spectrumA);
+    SimpleSource::setOctaveCSpectrums(p_results.spectrumC);
+    SimpleSource::setRawLAeq(p_results.rawLAeq);
+    SimpleSource::setRawLCeq(p_results.rawLCeq);
 }
 
 void QMLAudioInterface::onMusicCorrectionResultsReady(MusicCorrectionResults p_results)

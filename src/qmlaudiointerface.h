@@ -79,29 +79,6 @@ public:
     // the capture and the worker threads. Once the event loop has ended; later calls do nothing.
     void shutDown();
 
-    // The program's own code sets what replicas and QML only read.
-    using QMLAudioInterfaceSimpleSource::setCorrectionName;
-    using QMLAudioInterfaceSimpleSource::setElapsedTime;
-    using QMLAudioInterfaceSimpleSource::setOctaveFrequencies;
-    using QMLAudioInterfaceSimpleSource::setOctaveASpectrums;
-    using QMLAudioInterfaceSimpleSource::setOctaveCSpectrums;
-    using QMLAudioInterfaceSimpleSource::setRawLAeq;
-    using QMLAudioInterfaceSimpleSource::setFastLAeq;
-    using QMLAudioInterfaceSimpleSource::setFastLAeqThemeIndex;
-    using QMLAudioInterfaceSimpleSource::setSlowLAeq;
-    using QMLAudioInterfaceSimpleSource::setSlowMaxLAeq;
-    using QMLAudioInterfaceSimpleSource::setSlowLAeqThemeIndex;
-    using QMLAudioInterfaceSimpleSource::setRawLCeq;
-    using QMLAudioInterfaceSimpleSource::setFastLCeq;
-    using QMLAudioInterfaceSimpleSource::setFastLCeqThemeIndex;
-    using QMLAudioInterfaceSimpleSource::setSlowLCeq;
-    using QMLAudioInterfaceSimpleSource::setSlowMaxLCeq;
-    using QMLAudioInterfaceSimpleSource::setSlowLCeqThemeIndex;
-    using QMLAudioInterfaceSimpleSource::setLAeqOverrunCount;
-    using QMLAudioInterfaceSimpleSource::setLAeqOverrunTime;
-    using QMLAudioInterfaceSimpleSource::setLCeqOverrunCount;
-    using QMLAudioInterfaceSimpleSource::setLCeqOverrunTime;
-
     Q_INVOKABLE void refresh();
     Q_INVOKABLE QTime msToTime(qlonglong p_time);
 
@@ -144,6 +121,33 @@ public slots:
 private:
     friend class TestQMLAudioInterface;
 
+    using SimpleSource = QMLAudioInterfaceSimpleSource;
+
+    // What QML and replicas only read. A write that reaches these (a property write through the
+    // meta-object, a replica's push) is logged and refused; the program's own code sets the values
+    // through the simple source's setters.
+    void setCorrectionName(QString) override;
+    void setElapsedTime(qint64) override;
+    void setOctaveFrequencies(QList<double>) override;
+    void setOctaveASpectrums(QList<double>) override;
+    void setOctaveCSpectrums(QList<double>) override;
+    void setRawLAeq(double) override;
+    void setFastLAeq(double) override;
+    void setFastLAeqThemeIndex(int) override;
+    void setSlowLAeq(double) override;
+    void setSlowMaxLAeq(double) override;
+    void setSlowLAeqThemeIndex(int) override;
+    void setRawLCeq(double) override;
+    void setFastLCeq(double) override;
+    void setFastLCeqThemeIndex(int) override;
+    void setSlowLCeq(double) override;
+    void setSlowMaxLCeq(double) override;
+    void setSlowLCeqThemeIndex(int) override;
+    void setLAeqOverrunCount(int) override;
+    void setLAeqOverrunTime(qint64) override;
+    void setLCeqOverrunCount(int) override;
+    void setLCeqOverrunTime(qint64) override;
+
     // Elapsed time on the environment's monotonic clock; invalid until started.
     struct Stopwatch
     {
@@ -153,7 +157,6 @@ private:
     };
 
     static QList<double> octaveBandList();
-    static QVariantList numberList(const QList<double> &p_values);
     qint64 nowMs() const;
     void startStopwatch(Stopwatch &p_watch) const;
     qint64 elapsedMs(const Stopwatch &p_watch) const;
@@ -178,10 +181,10 @@ private:
     void handOverRecordSettings();
     void onFilterBankResult();
     void captureEveryPage();
-    // Sets the level property when it differs, then its colour class against p_max.
-    bool setLevel(double p_value, double (QMLAudioInterface::*p_get)() const,
-                  void (QMLAudioInterfaceSimpleSource::*p_set)(double),
-                  void (QMLAudioInterfaceSimpleSource::*p_setClass)(int), int p_max);
+    // Sets a level that differs from p_shown (a NaN always does), then its colour class against
+    // p_max; true when the level was set.
+    bool setLevel(double p_value, double p_shown, int p_max, const std::function<void(double)> &p_set,
+                  const std::function<void(int)> &p_setClass);
     AdvancedAudioDevice *selectedDevice();
 
     ControllerEnvironment m_environment;

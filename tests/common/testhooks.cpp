@@ -66,6 +66,17 @@ QString screenshotPath(const QString &p_name)
 
 QMLRealTimeModel *realTimeModel() { return QMLAudioInterface::instance()->realTimeModel(); }
 
+// A list of numbers from QML (a JavaScript array) or C++.
+QList<double> numbers(const QVariant &p_value)
+{
+    const QVariant value =
+        p_value.metaType() == QMetaType::fromType<QJSValue>() ? p_value.value<QJSValue>().toVariant() : p_value;
+    QList<double> list;
+    for (const QVariant &item : value.toList())
+        list.append(item.toDouble());
+    return list;
+}
+
 } // namespace
 
 TestHooks::TestHooks(QObject *p_parent) : QObject(p_parent)
@@ -167,49 +178,34 @@ bool TestHooks::playSilence() { return UmmSignal::silence(); }
 
 bool TestHooks::setResult(const QString &p_name, const QVariant &p_value)
 {
-    using Controller = QMLAudioInterface;
-    using Setter = std::function<void(Controller *, const QVariant &)>;
-    const auto number = [](void (Controller::*p_set)(double)) -> Setter {
-        return [p_set](Controller *p_c, const QVariant &p_v) { (p_c->*p_set)(p_v.toDouble()); };
-    };
-    const auto count = [](void (Controller::*p_set)(int)) -> Setter {
-        return [p_set](Controller *p_c, const QVariant &p_v) { (p_c->*p_set)(p_v.toInt()); };
-    };
-    const auto duration = [](void (Controller::*p_set)(qint64)) -> Setter {
-        return [p_set](Controller *p_c, const QVariant &p_v) { (p_c->*p_set)(p_v.toLongLong()); };
-    };
-    const auto list = [](void (Controller::*p_set)(QVariantList)) -> Setter {
-        return [p_set](Controller *p_c, const QVariant &p_v) {
-            const QVariant value = p_v.metaType() == QMetaType::fromType<QJSValue>()
-                ? p_v.value<QJSValue>().toVariant()
-                : p_v;
-            (p_c->*p_set)(value.toList());
-        };
-    };
+    using Setter = std::function<void(QMLAudioInterface *, const QVariant &)>;
+    // The simple source's setter, as the program calls it: the controller's own refuses the write.
+#define VESKARO_RESULT(NAME, VALUE)                                                                            \
+    [](QMLAudioInterface *p_c, const QVariant &p_v) { p_c->QMLAudioInterfaceSimpleSource::set##NAME(VALUE); }
     const QHash<QString, Setter> setters = {
-        {QStringLiteral("correctionName"),
-         [](Controller *p_c, const QVariant &p_v) { p_c->setCorrectionName(p_v.toString()); }},
-        {QStringLiteral("elapsedTime"), duration(&Controller::setElapsedTime)},
-        {QStringLiteral("octaveFrequencies"), list(&Controller::setOctaveFrequencies)},
-        {QStringLiteral("octaveASpectrums"), list(&Controller::setOctaveASpectrums)},
-        {QStringLiteral("octaveCSpectrums"), list(&Controller::setOctaveCSpectrums)},
-        {QStringLiteral("rawLAeq"), number(&Controller::setRawLAeq)},
-        {QStringLiteral("fastLAeq"), number(&Controller::setFastLAeq)},
-        {QStringLiteral("fastLAeqThemeIndex"), count(&Controller::setFastLAeqThemeIndex)},
-        {QStringLiteral("slowLAeq"), number(&Controller::setSlowLAeq)},
-        {QStringLiteral("slowMaxLAeq"), number(&Controller::setSlowMaxLAeq)},
-        {QStringLiteral("slowLAeqThemeIndex"), count(&Controller::setSlowLAeqThemeIndex)},
-        {QStringLiteral("rawLCeq"), number(&Controller::setRawLCeq)},
-        {QStringLiteral("fastLCeq"), number(&Controller::setFastLCeq)},
-        {QStringLiteral("fastLCeqThemeIndex"), count(&Controller::setFastLCeqThemeIndex)},
-        {QStringLiteral("slowLCeq"), number(&Controller::setSlowLCeq)},
-        {QStringLiteral("slowMaxLCeq"), number(&Controller::setSlowMaxLCeq)},
-        {QStringLiteral("slowLCeqThemeIndex"), count(&Controller::setSlowLCeqThemeIndex)},
-        {QStringLiteral("lAeqOverrunCount"), count(&Controller::setLAeqOverrunCount)},
-        {QStringLiteral("lAeqOverrunTime"), duration(&Controller::setLAeqOverrunTime)},
-        {QStringLiteral("lCeqOverrunCount"), count(&Controller::setLCeqOverrunCount)},
-        {QStringLiteral("lCeqOverrunTime"), duration(&Controller::setLCeqOverrunTime)},
+        {QStringLiteral("correctionName"), VESKARO_RESULT(CorrectionName, p_v.toString())},
+        {QStringLiteral("elapsedTime"), VESKARO_RESULT(ElapsedTime, p_v.toLongLong())},
+        {QStringLiteral("octaveFrequencies"), VESKARO_RESULT(OctaveFrequencies, numbers(p_v))},
+        {QStringLiteral("octaveASpectrums"), VESKARO_RESULT(OctaveASpectrums, numbers(p_v))},
+        {QStringLiteral("octaveCSpectrums"), VESKARO_RESULT(OctaveCSpectrums, numbers(p_v))},
+        {QStringLiteral("rawLAeq"), VESKARO_RESULT(RawLAeq, p_v.toDouble())},
+        {QStringLiteral("fastLAeq"), VESKARO_RESULT(FastLAeq, p_v.toDouble())},
+        {QStringLiteral("fastLAeqThemeIndex"), VESKARO_RESULT(FastLAeqThemeIndex, p_v.toInt())},
+        {QStringLiteral("slowLAeq"), VESKARO_RESULT(SlowLAeq, p_v.toDouble())},
+        {QStringLiteral("slowMaxLAeq"), VESKARO_RESULT(SlowMaxLAeq, p_v.toDouble())},
+        {QStringLiteral("slowLAeqThemeIndex"), VESKARO_RESULT(SlowLAeqThemeIndex, p_v.toInt())},
+        {QStringLiteral("rawLCeq"), VESKARO_RESULT(RawLCeq, p_v.toDouble())},
+        {QStringLiteral("fastLCeq"), VESKARO_RESULT(FastLCeq, p_v.toDouble())},
+        {QStringLiteral("fastLCeqThemeIndex"), VESKARO_RESULT(FastLCeqThemeIndex, p_v.toInt())},
+        {QStringLiteral("slowLCeq"), VESKARO_RESULT(SlowLCeq, p_v.toDouble())},
+        {QStringLiteral("slowMaxLCeq"), VESKARO_RESULT(SlowMaxLCeq, p_v.toDouble())},
+        {QStringLiteral("slowLCeqThemeIndex"), VESKARO_RESULT(SlowLCeqThemeIndex, p_v.toInt())},
+        {QStringLiteral("lAeqOverrunCount"), VESKARO_RESULT(LAeqOverrunCount, p_v.toInt())},
+        {QStringLiteral("lAeqOverrunTime"), VESKARO_RESULT(LAeqOverrunTime, p_v.toLongLong())},
+        {QStringLiteral("lCeqOverrunCount"), VESKARO_RESULT(LCeqOverrunCount, p_v.toInt())},
+        {QStringLiteral("lCeqOverrunTime"), VESKARO_RESULT(LCeqOverrunTime, p_v.toLongLong())},
     };
+#undef VESKARO_RESULT
     const Setter set = setters.value(p_name);
     if (!set)
         return false;

@@ -378,20 +378,20 @@ void TestQMLAudioInterface::measuringMessages()
 void TestQMLAudioInterface::measuringOnResetsDisplay()
 {
     QMLAudioInterface *c = makeWithMicrophone();
-    c->setFastLAeq(99);
-    c->setFastLAeqThemeIndex(3);
-    c->setSlowMaxLCeq(110);
-    c->setOctaveASpectrums({1, 2});
+    c->QMLAudioInterfaceSimpleSource::setFastLAeq(99);
+    c->QMLAudioInterfaceSimpleSource::setFastLAeqThemeIndex(3);
+    c->QMLAudioInterfaceSimpleSource::setSlowMaxLCeq(110);
+    c->QMLAudioInterfaceSimpleSource::setOctaveASpectrums({1, 2});
     c->setAudioMeasuring(true);
     QCOMPARE(c->fastLAeq(), 0.0);
     QCOMPARE(c->fastLAeqThemeIndex(), 0);
     QCOMPARE(c->slowMaxLCeq(), 0.0);
-    QCOMPARE(c->octaveASpectrums(), QVariantList(10, 0.0));
+    QCOMPARE(c->octaveASpectrums(), QList<double>(10, 0.0));
     QCOMPARE(c->octaveFrequencies().size(), 10);
-    QCOMPARE(c->octaveFrequencies().first().toDouble(), 31.0);
+    QCOMPARE(c->octaveFrequencies().first(), 31.0);
 
     // Already measuring: no reset at all.
-    c->setFastLAeq(99);
+    c->QMLAudioInterfaceSimpleSource::setFastLAeq(99);
     QSignalSpy resets(c, &QMLAudioInterface::fastLAeqChanged);
     c->setAudioMeasuring(true);
     QCOMPARE(resets.count(), 0);
@@ -826,7 +826,7 @@ void TestQMLAudioInterface::equalRequestDoesNothing()
     QSignalSpy measuring(c, &QMLAudioInterface::audioMeasuringChanged);
     QSignalSpy levels(c, &QMLAudioInterface::octaveFrequenciesChanged);
     QSignalSpy state(c, &QMLAudioInterface::recordStateChanged);
-    c->setOctaveFrequencies({});
+    c->QMLAudioInterfaceSimpleSource::setOctaveFrequencies({});
     levels.clear();
     c->setRecordState(RS::StateMeasurement);
     QVERIFY(measuring.isEmpty());
@@ -1177,7 +1177,7 @@ void TestQMLAudioInterface::undefinedModeFreezesLevels()
     QCOMPARE(c->fastLAeqThemeIndex(), 0);
     QCOMPARE(c->realTimeModel()->rowCount(), 0);
     QCOMPARE(c->rawLAeq(), 97.0);
-    QCOMPARE(c->octaveASpectrums(), QVariantList(10, 55.0));
+    QCOMPARE(c->octaveASpectrums(), QList<double>(10, 55.0));
 }
 
 void TestQMLAudioInterface::slowMaximumAfterSlowWindow()

@@ -1,7 +1,7 @@
 #pragma once
 
-// The plain remote client (coreclient.cpp) in a process of its own: the lines it reports, split at
-// their tabs, and the commands it takes.
+// A remote client (remoteclient.cpp, typed or dynamic) in a process of its own: the lines it
+// reports, split at their tabs, and the commands it takes.
 
 #include <QProcess>
 #include <QStringList>
@@ -35,9 +35,10 @@ public:
         m_process.waitForFinished(5000);
     }
 
-    bool start(const QUrl &p_url, const QStringList &p_objects)
+    // p_program: VESKARO_TYPED_CLIENT or VESKARO_GUI_CLIENT.
+    bool start(const QString &p_program, const QUrl &p_url, const QStringList &p_objects)
     {
-        m_process.start(QStringLiteral(VESKARO_CORE_CLIENT), QStringList{p_url.toString()} + p_objects);
+        m_process.start(p_program, QStringList{p_url.toString()} + p_objects);
         return m_process.waitForStarted(10000);
     }
 

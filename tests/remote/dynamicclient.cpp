@@ -1,12 +1,12 @@
 // A remote client that knows none of the program's types: it acquires one published source as a
-// dynamic replica, as an outside tool does, and reports on its standard output, one line each:
+// dynamic replica, as an outside tool with Qt GUI does (a QGuiApplication, for the colours, and
+// QList<double> registered, for the band lists), and reports on its standard output, one line each:
 //   "initialized", then "property <name> <type> <value>" for every property of the definition,
 //   "ready", then "changed <value>" once the watched property changes, then "pushed".
 // Usage: remote_dynamic_client URL NAME WATCHED_PROPERTY PUSH_SLOT PUSH_VALUE
 // Anything Qt logs goes to the standard error, so that the test can show it.
 
-#include <QColor>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QRemoteObjectDynamicReplica>
@@ -35,9 +35,8 @@ extern "C" const char *__lsan_default_suppressions() { return "leak:libQt6Remote
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    // What a client with Qt GUI knows: colours.
-    (void)QMetaType::fromType<QColor>().id();
+    QGuiApplication app(argc, argv);
+    qRegisterMetaType<QList<double>>();
     const QStringList args = app.arguments();
     if (args.size() != 6) {
         std::fputs("usage: remote_dynamic_client URL NAME WATCHED_PROPERTY PUSH_SLOT PUSH_VALUE\n", stderr);

@@ -48,17 +48,8 @@ bool portAccepts(quint16 p_port)
     return socket.waitForConnected(1000);
 }
 
-// A stand-in for the controller, with the setters of what only the program writes.
-class ControllerStandIn : public QMLAudioInterfaceSimpleSource
-{
-public:
-    using QMLAudioInterfaceSimpleSource::setElapsedTime;
-    using QMLAudioInterfaceSimpleSource::setOctaveFrequencies;
-    using QMLAudioInterfaceSimpleSource::setRawLAeq;
-};
-
-// Everything the host publishes: the real settings, room list and models, and a stand-in for the
-// controller.
+// Everything the host publishes: the real settings, room list and models, and the plain simple
+// source in place of the controller.
 struct Fixture
 {
     explicit Fixture(const QByteArray &p_misc)
@@ -94,7 +85,7 @@ struct Fixture
     }
 
     std::unique_ptr<ApplicationSettings> settings;
-    ControllerStandIn controller;
+    QMLAudioInterfaceSimpleSource controller;
     QMLRealTimeModel realTime;
     AdvancedAudioDevice microphone{nullptr, QStringLiteral("umm-1"), QStringLiteral("UMM-6 Stage")};
     QMLAudioInputModel audioInputs;

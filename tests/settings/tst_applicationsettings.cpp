@@ -43,8 +43,8 @@ private slots:
     void inputDeviceIdOnlyOnChange();
     void fastIntegrationTime();
     void valuesNotStored();
-    void colourNames_data();
-    void colourNames();
+    void colours_data();
+    void colours();
 
     void lastWritesReachFileWhenDestroyed();
     void lastWritesReachFileOnQuit();
@@ -77,10 +77,10 @@ void TestApplicationSettings::firstStart()
     QCOMPARE(settings->continuousModeTriggerValue(), 75);
     QCOMPARE(settings->continuousModeTriggerTime(), 5);
     QCOMPARE(settings->establishment(), QString());
-    QCOMPARE(settings->idleColor(), QStringLiteral("#ffffff"));
-    QCOMPARE(settings->lowLevelColor(), QStringLiteral("#3dff33"));
-    QCOMPARE(settings->middleLevelColor(), QStringLiteral("#ffc000"));
-    QCOMPARE(settings->highLevelColor(), QStringLiteral("#ff0000"));
+    QCOMPARE(settings->idleColor(), QColor(0xff, 0xff, 0xff));
+    QCOMPARE(settings->lowLevelColor(), QColor(0x3d, 0xff, 0x33));
+    QCOMPARE(settings->middleLevelColor(), QColor(0xff, 0xc0, 0x00));
+    QCOMPARE(settings->highLevelColor(), QColor(0xff, 0x00, 0x00));
     QCOMPARE(settings->initialized(), false);
     QCOMPARE(settings->logo(), QUrl(QStringLiteral("qrc:/zelmora/qml/icons/mic_alt_black_24dp.svg")));
     QCOMPARE(settings->roomModel()->rowCount(), 0);
@@ -482,44 +482,41 @@ void TestApplicationSettings::fastIntegrationTime()
 void TestApplicationSettings::valuesNotStored()
 {
     auto settings = std::make_unique<ApplicationSettings>();
-    settings->setLowLevelColor(QStringLiteral("blue"));
+    settings->setLowLevelColor(QColor(Qt::blue));
     settings->setRecordTimerEnabled(true);
     settings->setDisplayGraphs(true);
-    QCOMPARE(settings->lowLevelColor(), QStringLiteral("#0000ff"));
+    QCOMPARE(settings->lowLevelColor(), QColor(Qt::blue));
     settings.reset();
 
     settings = std::make_unique<ApplicationSettings>();
-    QCOMPARE(settings->lowLevelColor(), QStringLiteral("#3dff33"));
+    QCOMPARE(settings->lowLevelColor(), QColor(0x3d, 0xff, 0x33));
     QCOMPARE(settings->recordTimerEnabled(), false);
     QCOMPARE(settings->displayGraphs(), false);
     QCOMPARE(stored(QStringLiteral("ConcertMode/TimerEnabled")).toBool(), true);
 }
 
-void TestApplicationSettings::colourNames_data()
+void TestApplicationSettings::colours_data()
 {
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("stored"); // empty: refused, the colour stays
+    QTest::addColumn<QColor>("value");
+    QTest::addColumn<bool>("taken");
 
-    QTest::newRow("upper-case name") << "#FFC000" << "#ffc000";
-    QTest::newRow("named colour") << "red" << "#ff0000";
-    QTest::newRow("short form") << "#0f0" << "#00ff00";
-    QTest::newRow("translucent") << "#80123456" << "#80123456";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("no colour") << "forged" << "";
-    QTest::newRow("bad digits") << "#12345g" << "";
+    QTest::newRow("opaque") << QColor(0x12, 0x34, 0x56) << true;
+    QTest::newRow("translucent") << QColor(0x12, 0x34, 0x56, 0x80) << true;
+    QTest::newRow("invalid") << QColor() << false;
+    QTest::newRow("from no colour name") << QColor::fromString(u"forged") << false;
 }
 
-// Colours travel as names (a replica may push one): every stored value is a name QML reads as a
-// colour.
-void TestApplicationSettings::colourNames()
+// A colour (from QML or a replica's push) is taken as it comes; one that is no valid colour is
+// logged and refused, and the read-outs keep theirs.
+void TestApplicationSettings::colours()
 {
-    QFETCH(QString, value);
-    QFETCH(QString, stored);
+    QFETCH(QColor, value);
+    QFETCH(bool, taken);
     auto settings = std::make_unique<ApplicationSettings>();
-    if (stored.isEmpty())
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Setting middleLevelColor refused")));
+    if (!taken)
+        QTest::ignoreMessage(QtWarningMsg, "Setting middleLevelColor refused : no valid colour");
     settings->setMiddleLevelColor(value);
-    QCOMPARE(settings->middleLevelColor(), stored.isEmpty() ? QStringLiteral("#ffc000") : stored);
+    QCOMPARE(settings->middleLevelColor(), taken ? value : QColor(0xff, 0xc0, 0x00));
 }
 
 void TestApplicationSettings::lastWritesReachFileWhenDestroyed()
@@ -573,7 +570,7 @@ void TestApplicationSettings::replicaReadsAndPushes()
     QCOMPARE(replica->establishment(), QStringLiteral("Le Club"));
     QCOMPARE(replica->maxdBA(), 102);
     QCOMPARE(replica->slowIntegrationTime(), 900);
-    QCOMPARE(replica->highLevelColor(), QStringLiteral("#ff0000"));
+    QCOMPARE(replica->highLevelColor(), QColor(0xff, 0x00, 0x00));
     QCOMPARE(replica->roomIndex(), -1);
 
     // A push goes through the overriding setter: stored like a QML write.

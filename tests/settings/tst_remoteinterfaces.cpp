@@ -16,15 +16,7 @@
 
 namespace {
 
-// The simple source with the setters of what only the program writes (replicas and QML read it).
-class AudioSource : public QMLAudioInterfaceSimpleSource
-{
-public:
-    using QMLAudioInterfaceSimpleSource::QMLAudioInterfaceSimpleSource;
-    using QMLAudioInterfaceSimpleSource::setOctaveASpectrums;
-    using QMLAudioInterfaceSimpleSource::setOctaveFrequencies;
-    using QMLAudioInterfaceSimpleSource::setRawLAeq;
-};
+using AudioSource = QMLAudioInterfaceSimpleSource;
 
 // A controller stand-in that, like the real one, overrides the record-state setter.
 class StateSource : public AudioSource
@@ -60,6 +52,8 @@ private slots:
     void initialValues_data();
     void initialValues();
     void enumerationValues();
+    void signatures_data();
+    void signatures();
     void equalValueEmitsNothing();
     void nanAlwaysCounts();
     void replicaSeesValuesAndPushesReachSetters();
@@ -85,10 +79,10 @@ void TestRemoteInterfaces::initialValues_data()
     QTest::newRow("recordTimerEndTime") << "S:recordTimerEndTime" << QVariant(QString());
     QTest::newRow("continuousModeTriggerValue") << "S:continuousModeTriggerValue" << QVariant(0);
     QTest::newRow("continuousModeTriggerTime") << "S:continuousModeTriggerTime" << QVariant(0);
-    QTest::newRow("idleColor") << "S:idleColor" << QVariant(QString());
-    QTest::newRow("lowLevelColor") << "S:lowLevelColor" << QVariant(QString());
-    QTest::newRow("middleLevelColor") << "S:middleLevelColor" << QVariant(QString());
-    QTest::newRow("highLevelColor") << "S:highLevelColor" << QVariant(QString());
+    QTest::newRow("idleColor") << "S:idleColor" << QVariant(QColor());
+    QTest::newRow("lowLevelColor") << "S:lowLevelColor" << QVariant(QColor());
+    QTest::newRow("middleLevelColor") << "S:middleLevelColor" << QVariant(QColor());
+    QTest::newRow("highLevelColor") << "S:highLevelColor" << QVariant(QColor());
 
     // The controller interface.
     QTest::newRow("recordMode") << "A:recordMode" << QVariant(-1);
@@ -100,7 +94,7 @@ void TestRemoteInterfaces::initialValues_data()
     QTest::newRow("correctionName") << "A:correctionName" << QVariant(QString());
     QTest::newRow("elapsedTime") << "A:elapsedTime" << QVariant(qint64(0));
     for (const char *name : {"octaveFrequencies", "octaveASpectrums", "octaveCSpectrums"})
-        QTest::newRow(name) << QStringLiteral("A:%1").arg(name) << QVariant(QVariantList());
+        QTest::newRow(name) << QStringLiteral("A:%1").arg(name) << QVariant::fromValue(QList<double>());
     for (const char *name :
          {"rawLAeq", "fastLAeq", "slowLAeq", "slowMaxLAeq", "rawLCeq", "fastLCeq", "slowLCeq", "slowMaxLCeq"})
         QTest::newRow(name) << QStringLiteral("A:%1").arg(name) << QVariant(0.0);
@@ -115,14 +109,6 @@ void TestRemoteInterfaces::initialValues()
 {
     QFETCH(QString, property);
     QFETCH(QVariant, expected);
-    // Results: the program writes them, replicas and QML only read them.
-    static const QStringList readOnly = {
-        "correctionName",     "elapsedTime",      "octaveFrequencies",  "octaveASpectrums", "octaveCSpectrums",
-        "rawLAeq",            "fastLAeq",         "fastLAeqThemeIndex", "slowLAeq",         "slowMaxLAeq",
-        "slowLAeqThemeIndex", "rawLCeq",          "fastLCeq",           "fastLCeqThemeIndex", "slowLCeq",
-        "slowMaxLCeq",        "slowLCeqThemeIndex", "lAeqOverrunCount", "lAeqOverrunTime",  "lCeqOverrunCount",
-        "lCeqOverrunTime"};
-
     ApplicationSettingsSimpleSource settings;
     QMLAudioInterfaceSimpleSource audio;
     QObject *object = property.startsWith(QLatin1String("S:")) ? static_cast<QObject *>(&settings) : &audio;
@@ -132,9 +118,19 @@ void TestRemoteInterfaces::initialValues()
     const int index = meta->indexOfProperty(name.constData());
     QVERIFY2(index >= 0, name.constData());
     const QMetaProperty metaProperty = meta->property(index);
-    QCOMPARE(metaProperty.isWritable(), !readOnly.contains(QString::fromLatin1(name)));
+    // The default access: written through the setter, signalled, pushed through "push" + Name.
+    QVERIFY(metaProperty.isWritable());
     QVERIFY(metaProperty.hasNotifySignal());
     QCOMPARE(metaProperty.notifySignal().name(), name + "Changed");
+    const QByteArray push = "push" + name.left(1).toUpper() + name.mid(1);
+    bool pushSlot = false;
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        pushSlot = pushSlot
+            || (method.methodType() == QMetaMethod::Slot && method.name() == push && method.parameterCount() == 1
+                && method.parameterMetaType(0) == metaProperty.metaType());
+    }
+    QVERIFY2(pushSlot, push.constData());
 
     QVariant value = metaProperty.read(object);
     if (metaProperty.isEnumType())
@@ -172,6 +168,32 @@ void TestRemoteInterfaces::enumerationValues()
     QCOMPARE(meta.propertyCount() - QObject::staticMetaObject.propertyCount(), 27);
 }
 
+void TestRemoteInterfaces::signatures_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("signature");
+    QTest::newRow("settings") << QByteArray("ApplicationSettings")
+                              << QByteArray("747b88acdc020624e088d0b5f564f11833adb4c7");
+    QTest::newRow("controller") << QByteArray("QMLAudioInterface")
+                                << QByteArray("ce8eb5ca2f4e4398e6f8511a64a1662090b2d1f6");
+}
+
+// The hash of each definition, from which every peer's replica is generated: a change of a name,
+// a type, the order or an access breaks every client.
+void TestRemoteInterfaces::signatures()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, signature);
+    const QMetaObject &meta = type == "ApplicationSettings" ? ApplicationSettingsSource::staticMetaObject
+                                                            : QMLAudioInterfaceSource::staticMetaObject;
+    const auto info = [&meta](const char *p_name) {
+        const int index = meta.indexOfClassInfo(p_name);
+        return index >= 0 ? QByteArray(meta.classInfo(index).value()) : QByteArray();
+    };
+    QCOMPARE(info("RemoteObject Type"), type);
+    QCOMPARE(info("RemoteObject Signature"), signature);
+}
+
 void TestRemoteInterfaces::equalValueEmitsNothing()
 {
     ApplicationSettingsSimpleSource settings;
@@ -182,13 +204,13 @@ void TestRemoteInterfaces::equalValueEmitsNothing()
     settings.setEstablishment(QString());
     settings.setEstablishment(QLatin1String(""));
     settings.setRoomIndex(-1);
-    settings.setIdleColor(QString());
+    settings.setIdleColor(QColor());
     QCOMPARE(establishment.count() + room.count() + colour.count(), 0);
 
     settings.setRoomIndex(2);
     settings.setRoomIndex(2);
-    settings.setIdleColor(QStringLiteral("#ffffff"));
-    settings.setIdleColor(QStringLiteral("#ffffff"));
+    settings.setIdleColor(QColor(0xff, 0xff, 0xff));
+    settings.setIdleColor(QColor(QStringLiteral("#ffffff")));
     QCOMPARE(room.count(), 1);
     QCOMPARE(room.first().first().toInt(), 2);
     QCOMPARE(colour.count(), 1);
@@ -233,7 +255,7 @@ void TestRemoteInterfaces::replicaSeesValuesAndPushesReachSetters()
     ApplicationSettingsSimpleSource settings;
     settings.setRoomIndex(3);
     settings.setMaxdBA(102);
-    settings.setLowLevelColor(QStringLiteral("#3dff33"));
+    settings.setLowLevelColor(QColor(0x3d, 0xff, 0x33));
     StateSource audio;
     audio.setOctaveFrequencies({31.5, 63.0, 125.0});
     audio.setEventName(QStringLiteral("Concert"));
@@ -253,8 +275,8 @@ void TestRemoteInterfaces::replicaSeesValuesAndPushesReachSetters()
 
     QCOMPARE(settingsReplica->roomIndex(), 3);
     QCOMPARE(settingsReplica->maxdBA(), 102);
-    QCOMPARE(settingsReplica->lowLevelColor(), QStringLiteral("#3dff33"));
-    QCOMPARE(audioReplica->octaveFrequencies(), QVariantList({31.5, 63.0, 125.0}));
+    QCOMPARE(settingsReplica->lowLevelColor(), QColor(0x3d, 0xff, 0x33));
+    QCOMPARE(audioReplica->octaveFrequencies(), QList<double>({31.5, 63.0, 125.0}));
     QCOMPARE(audioReplica->eventName(), QStringLiteral("Concert"));
     QCOMPARE(int(audioReplica->recordState()), -1);
 

@@ -1,9 +1,12 @@
-// A plain remote client as an outside tool is one: it links neither Qt GUI nor any of the
-// program's types. One node acquires every object named on the command line (a source as a
-// dynamic replica, "model:NAME" as a model replica) and reports on the standard output, one line
-// each, fields separated by tabs:
+// A remote client as an outside tool is one, in two builds: remote_typed_client with the replica
+// classes generated from the program's interface definitions (src/*.rep), remote_gui_client
+// with dynamic replicas and none of the program's types, but with Qt GUI (a QGuiApplication, for
+// the colours) and QList<double> registered (the band lists). One node acquires every object named
+// on the command line (a source as a replica, "model:NAME" as a model replica) and reports on the
+// standard output, one line each, fields separated by tabs:
 //   "valid NAME" once an object is initialised, then for a source "property NAME PROP TYPE VALUE"
 //   for every property of its definition, for a model "rows NAME COUNT";
+//   "state NAME STATE" whenever a source replica's state changes (4: signature mismatch);
 //   "ready" once every object is valid;
 //   "changed NAME PROP VALUE" whenever a source property changes;
 //   "data NAME ROW COLUMN ROLE VALUE" whenever a model value arrives or changes, "rows NAME COUNT"
@@ -14,10 +17,11 @@
 //   "set MODEL ROW COLUMN ROLE VALUE" asks for setData (ROLE by name): "asked MODEL ROW ROLE"
 //   "quit"                          ends the client.
 // A value is converted from its text to the type the target takes; a list is written "a,b,c".
-// Usage: remote_core_client URL NAME... ; anything Qt logs goes to the standard error.
+// Usage: remote_typed_client|remote_dynamic_client URL NAME... ; anything Qt logs goes to the
+// standard error.
 
 #include <QAbstractItemModelReplica>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QRemoteObjectDynamicReplica>
@@ -33,6 +37,11 @@
 
 #include "valuetext.h"
 
+#ifdef VESKARO_TYPED_REPLICAS
+#include "rep_applicationsettings_replica.h"
+#include "rep_qmlaudiointerface_replica.h"
+#endif
+
 namespace {
 
 void say(const QStringList &p_fields)
@@ -44,12 +53,12 @@ void say(const QStringList &p_fields)
 // The text as a value of p_type; invalid when it cannot be one.
 QVariant valueOf(const QString &p_text, QMetaType p_type)
 {
-    if (p_type == QMetaType::fromType<QVariantList>()) {
-        QVariantList list;
+    if (p_type == QMetaType::fromType<QList<double>>()) {
+        QList<double> list;
         const QStringList items = p_text.split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString &item : items)
             list << item.toDouble();
-        return list;
+        return QVariant::fromValue(list);
     }
     QVariant value(p_text);
     if (p_type.isValid() && p_type != QMetaType::fromType<QVariant>() && !value.convert(p_type))
@@ -106,16 +115,30 @@ public:
     }
 
 private:
+    QRemoteObjectReplica *acquire(const QString &p_name)
+    {
+#ifdef VESKARO_TYPED_REPLICAS
+        if (p_name == QLatin1String("ApplicationSettings"))
+            return m_node.acquire<ApplicationSettingsReplica>(p_name);
+        if (p_name == QLatin1String("QMLAudioInterface"))
+            return m_node.acquire<QMLAudioInterfaceReplica>(p_name);
+#endif
+        return m_node.acquireDynamic(p_name);
+    }
+
     void addSource(const QString &p_name)
     {
-        QRemoteObjectDynamicReplica *replica = m_node.acquireDynamic(p_name);
+        QRemoteObjectReplica *replica = acquire(p_name);
         m_sources[p_name].reset(replica);
         ++m_pending;
+        connect(replica, &QRemoteObjectReplica::stateChanged, this, [p_name](QRemoteObjectReplica::State p_state) {
+            say({QStringLiteral("state"), p_name, QString::number(int(p_state))});
+        });
         connect(replica, &QRemoteObjectReplica::initialized, this, [this, p_name, replica] {
             say({QStringLiteral("valid"), p_name});
+            // The properties of the definition: those after the replica base class's.
             const QMetaObject *meta = replica->metaObject();
-            for (int i = QRemoteObjectDynamicReplica::staticMetaObject.propertyCount(); i < meta->propertyCount();
-                 ++i) {
+            for (int i = meta->superClass()->propertyCount(); i < meta->propertyCount(); ++i) {
                 const QMetaProperty property = meta->property(i);
                 const QVariant value = property.read(replica);
                 say({QStringLiteral("property"), p_name, QString::fromLatin1(property.name()),
@@ -289,7 +312,7 @@ private:
 
     QRemoteObjectNode m_node;
     // After the node: the replicas go first.
-    std::map<QString, std::unique_ptr<QRemoteObjectDynamicReplica>> m_sources;
+    std::map<QString, std::unique_ptr<QRemoteObjectReplica>> m_sources;
     std::map<QString, std::unique_ptr<QAbstractItemModelReplica>> m_models;
     int m_pending = 0;
     QSocketNotifier *m_input = nullptr;
@@ -304,14 +327,16 @@ extern "C" const char *__lsan_default_suppressions() { return "leak:libQt6Remote
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
+    // A dynamic replica builds the band lists only with their type registered before it acquires.
+    qRegisterMetaType<QList<double>>();
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fputs("usage: remote_core_client URL NAME...\n", stderr);
+        std::fputs("usage: remote client URL NAME...\n", stderr);
         return 2;
     }
     Client client(QUrl(args.at(1)), args.mid(2));
     return app.exec();
 }
 
-#include "coreclient.moc"
+#include "remoteclient.moc"
