@@ -25,8 +25,8 @@ QList<int> allRoles(const QAbstractItemModel *p_model)
 }
 
 // A published model as replicas see it: every row, role and change of the model, but of the
-// writes only those of the given roles reach it; any other is logged and refused (the rows hold
-// results: levels, calibrations).
+// writes only those of the given roles reach the model (which checks them as it checks the
+// window's); any other is logged and refused.
 class RemoteModelView : public QIdentityProxyModel
 {
 public:
@@ -100,7 +100,8 @@ void QMLInterface::init()
     m_roomView = remoteView(m_objects.roomModel, QStringLiteral("QMLRoomModel"), {Qt::DisplayRole, Qt::EditRole});
     m_realTimeView = remoteView(m_objects.realTimeModel, QStringLiteral("QMLRealTimeModel"), {});
     m_audioInputView = remoteView(m_objects.audioInputModel, QStringLiteral("QMLAudioInputModel"),
-                                  {QMLAudioInputModel::SerialRole});
+                                  {QMLAudioInputModel::CalibratedRole, QMLAudioInputModel::HasCustomSensitivityRole,
+                                   QMLAudioInputModel::SensitivityRole, QMLAudioInputModel::SerialRole});
     onRemoteModeEnabledChanged(m_objects.baseSettings->value(enabledKey).toBool());
     connect(m_objects.baseSettings, &BaseSettings::remoteModeEnabledChanged, this,
             &QMLInterface::onRemoteModeEnabledChanged);

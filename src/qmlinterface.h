@@ -16,7 +16,8 @@ class RemotePeerServer;
 // clients while "Misc/RemoteModeEnabled" is on, at the port stored at switch-on. Connections are
 // accepted only from the peers listed in "Misc/RemoteModeAllowedPeers" (by default the loopback
 // and the networks of the machine's own interfaces). A replica writes only what a person at the
-// window may write: in the models a room's name and a microphone's serial number.
+// window may ask for, checked as the window's writes are: in the models a room's name and a
+// microphone's calibrated flag, custom-sensitivity flag, sensitivity and serial number.
 class QMLInterface : public QObject
 {
     Q_OBJECT
@@ -68,7 +69,7 @@ private:
     void setRunning(bool p_running);
 
     Published m_objects;
-    // What a model replica reaches: the model, behind a view that refuses writes to results.
+    // What a model replica reaches: the model, behind a view that refuses writes of other roles.
     std::unique_ptr<QIdentityProxyModel> m_roomView;
     std::unique_ptr<QIdentityProxyModel> m_realTimeView;
     std::unique_ptr<QIdentityProxyModel> m_audioInputView;

@@ -113,8 +113,8 @@ private slots:
     void modelReplicasReadFollowAndWrite();
     void badPushesRefused_data();
     void badPushesRefused();
-    void badModelWritesRefused_data();
-    void badModelWritesRefused();
+    void modelWrites_data();
+    void modelWrites();
     void connectionsAreLogged();
     void allowedPeers_data();
     void allowedPeers();
@@ -257,6 +257,16 @@ void TestRemoteHost::pushedValuesReachTheSetters()
     QSettings ini(BaseSettings::settingsFilePath(), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("General/Adult/MaxdBA")).toInt(), 97);
     QTRY_COMPARE_WITH_TIMEOUT(settings->maxdBA(), 97, 5000);
+
+    // A colour is taken as it comes; one that is no valid colour is logged and refused.
+    settings->pushMiddleLevelColor(QColor(0x12, 0x34, 0x56));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.settings->middleLevelColor(), QColor(0x12, 0x34, 0x56), 5000);
+    QTest::ignoreMessage(QtWarningMsg, "Setting middleLevelColor refused : no valid colour");
+    settings->pushMiddleLevelColor(QColor());
+    QSignalSpy barrier(fixture.settings.get(), &ApplicationSettings::establishmentChanged);
+    settings->pushEstablishment(QStringLiteral("after the colour"));
+    QVERIFY(barrier.wait(5000));
+    QCOMPARE(fixture.settings->middleLevelColor(), QColor(0x12, 0x34, 0x56));
 }
 
 void TestRemoteHost::dynamicSourceReplicas_data()
@@ -464,45 +474,66 @@ void TestRemoteHost::badPushesRefused()
     QCOMPARE(replica->property(property.constData()).toInt(), before);
 }
 
-void TestRemoteHost::badModelWritesRefused_data()
+void TestRemoteHost::modelWrites_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<int>("role");
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QVariant>("expected"); // what the source holds afterwards
+    QTest::addColumn<QVariant>("expected"); // what the source holds afterwards; invalid: as before
+    QTest::addColumn<bool>("refused");      // logged and refused
 
-    QTest::newRow("empty room name") << "QMLRoomModel" << int(Qt::DisplayRole) << QVariant(QString())
-                                     << QVariant(QStringLiteral("Grande salle"));
-    QTest::newRow("blank room name") << "QMLRoomModel" << int(Qt::DisplayRole) << QVariant(QStringLiteral("   "))
-                                     << QVariant(QStringLiteral("Grande salle"));
-    QTest::newRow("duplicate room name") << "QMLRoomModel" << int(Qt::DisplayRole)
-                                         << QVariant(QStringLiteral("Club")) << QVariant(QStringLiteral("Grande salle"));
-    QTest::newRow("duplicate without diacritics") << "QMLRoomModel" << int(Qt::DisplayRole)
-                                                  << QVariant(QStringLiteral(" Clüb "))
-                                                  << QVariant(QStringLiteral("Grande salle"));
-    QTest::newRow("room name trimmed") << "QMLRoomModel" << int(Qt::DisplayRole)
-                                       << QVariant(QStringLiteral("  Terrasse ")) << QVariant(QStringLiteral("Terrasse"));
-    QTest::newRow("sensitivity NaN") << "QMLAudioInputModel" << int(QMLAudioInputModel::SensitivityRole)
-                                     << QVariant(std::numeric_limits<double>::quiet_NaN()) << QVariant(-30.0);
-    QTest::newRow("sensitivity infinite") << "QMLAudioInputModel" << int(QMLAudioInputModel::SensitivityRole)
-                                          << QVariant(std::numeric_limits<double>::infinity()) << QVariant(-30.0);
-    QTest::newRow("sensitivity above 0") << "QMLAudioInputModel" << int(QMLAudioInputModel::SensitivityRole)
-                                         << QVariant(12.0) << QVariant(-30.0);
-    // A calibration result: only the program's calibration writes it.
-    QTest::newRow("sensitivity in range") << "QMLAudioInputModel" << int(QMLAudioInputModel::SensitivityRole)
-                                          << QVariant(-42.5) << QVariant(-30.0);
+    const QString rooms = QStringLiteral("QMLRoomModel");
+    QTest::newRow("room renamed, trimmed") << rooms << int(Qt::DisplayRole) << QVariant(QStringLiteral("  Terrasse "))
+                                           << QVariant(QStringLiteral("Terrasse")) << false;
+    QTest::newRow("empty room name") << rooms << int(Qt::DisplayRole) << QVariant(QString()) << QVariant() << true;
+    QTest::newRow("blank room name") << rooms << int(Qt::DisplayRole) << QVariant(QStringLiteral("   ")) << QVariant()
+                                     << true;
+    QTest::newRow("duplicate room name") << rooms << int(Qt::DisplayRole) << QVariant(QStringLiteral("Club"))
+                                         << QVariant() << true;
+    QTest::newRow("duplicate without diacritics") << rooms << int(Qt::DisplayRole)
+                                                  << QVariant(QStringLiteral(" Clüb ")) << QVariant() << true;
+
+    const QString inputs = QStringLiteral("QMLAudioInputModel");
+    using M = QMLAudioInputModel;
+    QTest::newRow("calibrated flag") << inputs << int(M::CalibratedRole) << QVariant(false) << QVariant(false) << false;
+    QTest::newRow("custom-sensitivity flag") << inputs << int(M::HasCustomSensitivityRole) << QVariant(true)
+                                             << QVariant(true) << false;
+    QTest::newRow("sensitivity") << inputs << int(M::SensitivityRole) << QVariant(-42.5) << QVariant(-42.5) << false;
+    QTest::newRow("sensitivity at the lower end") << inputs << int(M::SensitivityRole) << QVariant(-140.0)
+                                                  << QVariant(-140.0) << false;
+    QTest::newRow("sensitivity below the range") << inputs << int(M::SensitivityRole) << QVariant(-140.5) << QVariant()
+                                                 << true;
+    QTest::newRow("sensitivity above 0") << inputs << int(M::SensitivityRole) << QVariant(12.0) << QVariant() << true;
+    QTest::newRow("sensitivity NaN") << inputs << int(M::SensitivityRole)
+                                     << QVariant(std::numeric_limits<double>::quiet_NaN()) << QVariant() << true;
+    QTest::newRow("sensitivity infinite") << inputs << int(M::SensitivityRole)
+                                          << QVariant(std::numeric_limits<double>::infinity()) << QVariant() << true;
+    QTest::newRow("serial number") << inputs << int(M::SerialRole) << QVariant(QStringLiteral("SN-0042"))
+                                   << QVariant(QStringLiteral("SN-0042")) << false;
+    QTest::newRow("calibration date") << inputs << int(M::CalibrationDateTimeRole)
+                                      << QVariant(QDateTime(QDate(2020, 1, 1), QTime(12, 0))) << QVariant() << true;
+    QTest::newRow("identifier") << inputs << int(M::IdRole) << QVariant(QStringLiteral("umm-forged")) << QVariant()
+                                << true;
+    QTest::newRow("sample rate") << inputs << int(M::SampleRateRole) << QVariant(44100) << QVariant() << true;
+
+    QTest::newRow("chart point") << QStringLiteral("QMLRealTimeModel") << int(Qt::DisplayRole) << QVariant(50.0)
+                                 << QVariant() << true;
 }
 
-void TestRemoteHost::badModelWritesRefused()
+// A model replica writes what the window may ask for, checked as the window's writes are; every
+// other write is logged and refused, and the source keeps its value.
+void TestRemoteHost::modelWrites()
 {
     QFETCH(QString, model);
     QFETCH(int, role);
     QFETCH(QVariant, value);
     QFETCH(QVariant, expected);
+    QFETCH(bool, refused);
 
     const quint16 port = freePort();
     Fixture fixture(enabledAt(port));
     fixture.microphone.setSensitivity(-30.0, false);
+    fixture.microphone.setCalibrated(true);
     QMLInterface remote(fixture.objects());
     QRemoteObjectNode node;
     node.connectToNode(loopback(port));
@@ -510,26 +541,30 @@ void TestRemoteHost::badModelWritesRefused()
     std::unique_ptr<QAbstractItemModelReplica> replica(node.acquireModel(model));
     QVERIFY(settings->waitForSource(5000));
     QTRY_VERIFY_WITH_TIMEOUT(replica->isInitialized(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(replica->data(replica->index(0, 0), role).isValid(), 5000);
+    // The chart's column 1 holds a level; the lists have one column.
+    const int column = model == QLatin1String("QMLRealTimeModel") ? 1 : 0;
+    QTRY_VERIFY_WITH_TIMEOUT(replica->data(replica->index(0, column), role).isValid(), 5000);
 
-    const bool rooms = model == QLatin1String("QMLRoomModel");
+    QAbstractItemModel *source = model == QLatin1String("QMLRoomModel")
+        ? static_cast<QAbstractItemModel *>(fixture.settings->roomModel())
+        : model == QLatin1String("QMLAudioInputModel") ? static_cast<QAbstractItemModel *>(&fixture.audioInputs)
+                                                       : &fixture.realTime;
+    const QVariant before = source->data(source->index(0, column), role);
     const QStringList storedRooms = fixture.settings->baseSettings()->value(QStringLiteral("General/Rooms")).toStringList();
-    const bool refused = rooms ? expected.toString() == QLatin1String("Grande salle") : expected.toDouble() == -30.0;
     if (refused)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Refused")));
-    replica->setData(replica->index(0, 0), value, role);
+    else
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Refused")));
+    replica->setData(replica->index(0, column), value, role);
     QSignalSpy barrier(fixture.settings.get(), &ApplicationSettings::establishmentChanged);
     settings->pushEstablishment(QStringLiteral("after the write"));
     QVERIFY(barrier.wait(5000));
 
-    if (rooms) {
-        // A renamed row is stored with the next change of the list.
-        QCOMPARE(fixture.settings->roomModel()->stringList().at(0), expected.toString());
-        QCOMPARE(fixture.settings->baseSettings()->value(QStringLiteral("General/Rooms")).toStringList(),
-                 storedRooms);
-    } else {
-        QCOMPARE(fixture.microphone.sensitivity(), expected.toDouble());
-    }
+    QCOMPARE(source->data(source->index(0, column), role), expected.isValid() ? expected : before);
+    if (role == QMLAudioInputModel::SensitivityRole && !refused)
+        QVERIFY(fixture.microphone.isCustomSensitivity());
+    // A renamed row is stored with the next change of the list.
+    QCOMPARE(fixture.settings->baseSettings()->value(QStringLiteral("General/Rooms")).toStringList(), storedRooms);
 }
 
 void TestRemoteHost::connectionsAreLogged()
