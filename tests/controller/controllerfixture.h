@@ -14,6 +14,7 @@
 #include "applicationsettings.h"
 #include "appmgr.h"
 #include "qmlaudiointerface.h"
+#include "resultbuilders.h"
 #include "signalprocessingtoolbox.h"
 
 struct FakeSystem
@@ -71,27 +72,15 @@ inline void markCalibrated(AdvancedAudioDevice *p_device, double p_sensitivity =
 // One second of the filter bank at the same level in every weighting and band.
 inline ProcessingResults filterBankSecond(double p_level, const QDateTime &p_time)
 {
-    ProcessingResults r;
-    r.time = p_time;
-    r.dB = r.dBA = r.dBC = p_level;
-    r.bands = SignalProcessingToolbox::octaveBands(1, -5, 4);
-    r.spectrumZ = r.spectrumA = r.spectrumC = QList<double>(10, p_level - 10.0);
-    return r;
+    return flatSecond(p_time, p_level, p_level, p_level);
 }
 
 inline MusicLevelResults levelSecond(const QDateTime &p_time, double p_fastA, double p_slowA, double p_fastC = 90,
                                      double p_slowC = 90)
 {
-    MusicLevelResults r;
-    r.time = p_time;
-    r.fastLAeq = p_fastA;
-    r.slowLAeq = p_slowA;
-    r.fastLCeq = p_fastC;
-    r.slowLCeq = p_slowC;
-    r.rawLAeq = p_fastA;
-    r.rawLCeq = p_fastC;
-    r.LAeq60 = p_slowA;
-    r.LCeq60 = p_slowC;
+    MusicLevelResults r = levelResults(p_time, p_slowA, p_slowA, p_slowC, p_slowC);
+    r.fastLAeq = r.rawLAeq = p_fastA;
+    r.fastLCeq = r.rawLCeq = p_fastC;
     r.spectrumA = r.spectrumC = QList<double>(10, 70.0);
     return r;
 }

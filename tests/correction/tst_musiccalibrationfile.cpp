@@ -8,6 +8,7 @@
 
 #include "appdirectories.h"
 #include "musiccalibrationfile.h"
+#include "resultbuilders.h"
 
 namespace {
 
@@ -28,15 +29,7 @@ QList<double> ramp(double p_first, double p_step = 1.0)
 ProcessingResults row(const QString &p_time, double p_dB, double p_dBA, double p_dBC, QList<double> p_z,
                       QList<double> p_a, QList<double> p_c)
 {
-    ProcessingResults r;
-    r.time = QDateTime::fromString(p_time, Qt::ISODate);
-    r.dB = p_dB;
-    r.dBA = p_dBA;
-    r.dBC = p_dBC;
-    r.spectrumZ = p_z;
-    r.spectrumA = p_a;
-    r.spectrumC = p_c;
-    return r;
+    return processingSecond(QDateTime::fromString(p_time, Qt::ISODate), p_dB, p_dBA, p_dBC, p_z, p_a, p_c);
 }
 
 // The fixed input of the golden files.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ummdevice.h"
 #include "ummsignal.h"
 #include "ummsource.h"
 
@@ -17,14 +18,6 @@ class TestHarnessMicrophone : public QObject
 {
     Q_OBJECT
 
-    static QAudioDevice umm()
-    {
-        for (const QAudioDevice &d : QMediaDevices::audioInputs())
-            if (d.description().contains(QStringLiteral("UMM")))
-                return d;
-        return {};
-    }
-
     // RMS level in dBFS of about one second captured after the signal has settled.
     static double captureRmsDbfs()
     {
@@ -32,7 +25,7 @@ class TestHarnessMicrophone : public QObject
         format.setSampleRate(48000);
         format.setChannelCount(1);
         format.setSampleFormat(QAudioFormat::Int16);
-        QAudioSource source(umm(), format);
+        QAudioSource source(ummDevice(), format);
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);
         source.start(&buffer);
@@ -59,7 +52,7 @@ class TestHarnessMicrophone : public QObject
         format.setSampleRate(48000);
         format.setChannelCount(1);
         format.setSampleFormat(QAudioFormat::Int16);
-        QAudioSource source(umm(), format);
+        QAudioSource source(ummDevice(), format);
         // As the program's capture: two seconds kept while this thread is held off on a busy
         // machine (Qt's default, a quarter of a second, loses samples then).
         source.setBufferSize(format.bytesForDuration(2000000));
@@ -114,7 +107,7 @@ class TestHarnessMicrophone : public QObject
 private Q_SLOTS:
     void listed()
     {
-        const QAudioDevice device = umm();
+        const QAudioDevice device = ummDevice();
         QVERIFY2(!device.isNull(), "no input whose description contains UMM");
         QVERIFY(device.isFormatSupported([] {
             QAudioFormat f;

@@ -14,6 +14,7 @@
 #include "filterbankprocessingmodule.h"
 #include "musiccalibrationfile.h"
 #include "musiclevelprocessingmodule.h"
+#include "resultbuilders.h"
 
 using State = MusicLevelProcessingModule::State;
 using Rows = QList<std::pair<double, double>>; // (level, spectrum level) per second
@@ -59,16 +60,8 @@ QString mismatch(double p_actual, double p_expected)
 // One second with ten bands; each spectrum band is 10 dB below its level, so the ten bands sum to it.
 ProcessingResults second(double p_dB, double p_dBA, double p_dBC)
 {
-    ProcessingResults r;
-    r.time = QDateTime::currentDateTime();
+    ProcessingResults r = flatSecond(QDateTime::currentDateTime(), p_dB, p_dBA, p_dBC);
     r.elapsedMs = 1000;
-    r.dB = p_dB;
-    r.dBA = p_dBA;
-    r.dBC = p_dBC;
-    r.bands = SignalProcessingToolbox::octaveBands(1, -5, 4);
-    r.spectrumZ = QList<double>(10, p_dB - 10);
-    r.spectrumA = QList<double>(10, p_dBA - 10);
-    r.spectrumC = QList<double>(10, p_dBC - 10);
     return r;
 }
 

@@ -7,20 +7,13 @@
 #include "calibrationprocessingmodule.h"
 #include "deviceaudioinput.h"
 #include "filterbankprocessingmodule.h"
+#include "ummdevice.h"
 #include "ummsignal.h"
 
 // The whole road of a measurement second: virtual microphone, capture, both processing modules.
 class TestProcessingEndToEnd : public QObject
 {
     Q_OBJECT
-
-    static QAudioDevice umm()
-    {
-        for (const QAudioDevice &d : QMediaDevices::audioInputs())
-            if (d.description().contains(QStringLiteral("UMM")))
-                return d;
-        return {};
-    }
 
     struct Sink
     {
@@ -39,7 +32,7 @@ class TestProcessingEndToEnd : public QObject
 private Q_SLOTS:
     void sineThroughTheChain()
     {
-        const QAudioDevice device = umm();
+        const QAudioDevice device = ummDevice();
         QVERIFY2(!device.isNull(), "no input whose description contains UMM");
 
         // The microphone's offset: kind "MM-6" with sensitivity s gives -20·log10(20 µPa) - s.

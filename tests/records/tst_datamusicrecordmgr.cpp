@@ -19,6 +19,7 @@
 
 #include "datamusicrecordmgr.h"
 #include "minutescript.h"
+#include "resultbuilders.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ QDateTime at(int p_hour, int p_minute, int p_second, int p_ms = 0)
 MusicLevelResults results(const QDateTime &p_time, double p_LAeq60, double p_slowLAeq, double p_LCeq60,
                           double p_slowLCeq, double p_LZeq60, const QList<double> &p_mid)
 {
-    MusicLevelResults r;
-    r.time = p_time;
-    r.LAeq60 = p_LAeq60;
-    r.slowLAeq = p_slowLAeq;
-    r.LCeq60 = p_LCeq60;
-    r.slowLCeq = p_slowLCeq;
+    MusicLevelResults r = levelResults(p_time, p_LAeq60, p_slowLAeq, p_LCeq60, p_slowLCeq);
     r.LZeq60 = p_LZeq60;
     r.spectrumMid = p_mid;
     return r;
