@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QDateTime>
+
+#include "thinningtablemodel.h"
 
 // One second of the room measurement.
 struct CorrectionValues
@@ -13,7 +14,7 @@ struct CorrectionValues
 
 // The room's LAeq and LCeq second by second for the correction chart; thins itself pairwise as it
 // grows. Columns: 0 whole seconds since the first row, 1 LAeq, 2 LCeq.
-class QMLCorrectionModel : public QAbstractTableModel
+class QMLCorrectionModel : public ThinningTableModel<CorrectionValues>
 {
     Q_OBJECT
     Q_PROPERTY(int xMin READ xMin NOTIFY xMinChanged)
@@ -27,7 +28,6 @@ public:
     int xMin() const { return 0; }
     int xMax() const;
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
@@ -39,9 +39,5 @@ Q_SIGNALS:
     void xMaxChanged();
 
 private:
-    void stripData();
-
-    QList<CorrectionValues> m_values;
-    int m_maxDataCount = 500;
-    int m_stripFactor = 1;
+    void stripData() override;
 };

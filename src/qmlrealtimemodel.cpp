@@ -1,48 +1,27 @@
 #include "qmlrealtimemodel.h"
 
-#include <QDebug>
-
-#include "pairwisethinning.h"
-
-QMLRealTimeModel::QMLRealTimeModel(QObject *parent) : QAbstractTableModel(parent) {}
+QMLRealTimeModel::QMLRealTimeModel(QObject *parent) : ThinningTableModel("RealTime", parent) {}
 
 void QMLRealTimeModel::appendData(const QDateTime &p_time, double p_slowLAeq, double p_slowLCeq,
                                   double p_lAeq60, double p_lCeq60)
 {
-    const int row = int(m_values.size());
-    beginInsertRows(QModelIndex(), row, row);
-    m_values.append({p_time, p_lAeq60, p_lCeq60, p_slowLAeq, p_slowLCeq});
-    endInsertRows();
-    if (m_values.size() / m_stripFactor >= m_maxDataCount) {
-        stripData();
-        ++m_stripFactor;
-    }
+    appendValues({{p_time, p_lAeq60, p_lCeq60, p_slowLAeq, p_slowLCeq}});
 }
 
 void QMLRealTimeModel::stripData()
 {
-    qDebug() << "RealTime Strip Data : Factor : " << m_stripFactor << " : Size Before : " << m_values.size();
-    beginResetModel();
-    thinPairwise(m_values, [](MeasureValues &kept, const MeasureValues &removed) {
+    thin([](MeasureValues &kept, const MeasureValues &removed) {
         keepLarger(kept.slowLAeq, removed.slowLAeq);
         keepLarger(kept.slowLCeq, removed.slowLCeq);
         keepLarger(kept.lAeq60, removed.lAeq60);
         keepLarger(kept.lCeq60, removed.lCeq60);
-        qDebug() << "RealTime Removing " << removed.time;
     });
-    endResetModel();
-    qDebug() << "RealTime Strip Data : Factor : " << m_stripFactor << " : Size After : " << m_values.size();
 }
 
 void QMLRealTimeModel::clear()
 {
-    beginResetModel();
-    m_values.clear();
-    m_stripFactor = 1;
-    endResetModel();
+    clearValues();
 }
-
-int QMLRealTimeModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_values.size()); }
 
 int QMLRealTimeModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 7; }
 

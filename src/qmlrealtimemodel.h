@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QDateTime>
+
+#include "thinningtablemodel.h"
 
 // One point of the real-time chart.
 struct MeasureValues
@@ -15,7 +16,7 @@ struct MeasureValues
 
 // Points of the real-time chart, at most one a minute; thins itself pairwise as it grows.
 // Columns: 0 time, 1 slow LAeq, 2 slow LCeq, 3-4 none, 5 one-minute LAeq, 6 one-minute LCeq.
-class QMLRealTimeModel : public QAbstractTableModel
+class QMLRealTimeModel : public ThinningTableModel<MeasureValues>
 {
     Q_OBJECT
 
@@ -24,17 +25,11 @@ public:
 
     void appendData(const QDateTime &p_time, double p_slowLAeq, double p_slowLCeq, double p_lAeq60,
                     double p_lCeq60);
-    void stripData();
+    void stripData() override;
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 public Q_SLOTS:
     void clear();
-
-private:
-    QList<MeasureValues> m_values;
-    int m_maxDataCount = 500;
-    int m_stripFactor = 1;
 };
