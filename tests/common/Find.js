@@ -43,3 +43,27 @@ function objectByName(p_root, p_name) {
     })
     return found
 }
+
+// The popup (Popup, Dialog, ToolTip) that shows p_item, else null: of the popups declared anywhere in
+// p_item's window, the one whose content lies in the same popup item as p_item.
+function popupOf(p_item) {
+    let top = p_item
+    while (top && top.parent)
+        top = top.parent
+    const popups = []
+    find(top, item => {
+        const data = item.data || []
+        for (let i = 0; i < data.length; ++i) {
+            const object = data[i]
+            if (object && object.children === undefined && object.opened !== undefined && object.contentItem)
+                popups.push(object)
+        }
+        return false
+    })
+    for (let item = p_item; item; item = item.parent) {
+        const found = popups.find(popup => popup.contentItem === item || popup.contentItem.parent === item)
+        if (found)
+            return found
+    }
+    return null
+}

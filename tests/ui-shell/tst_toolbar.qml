@@ -175,8 +175,8 @@ TestCase {
         if (!data.texts) {
             // The shared tool tip shows the row's name.
             tryVerify(() => findToolTip(shell, "Correction") !== null)
-            // Faded in (nearly: the window may draw no frame after the fade's last step but one).
-            tryVerify(() => findToolTip(shell, "Correction").parent.opacity > 0.95)
+            // Faded in: the shared tool tip has opened.
+            Popups.opened(testCase, button.ToolTip.toolTip, shell, 5000, "the tool tip")
         }
         TestHooks.saveScreenshot(rootItem(shell), "toolbar-hover-" + tag)
         if (data.texts) {

@@ -93,11 +93,15 @@ TestCase {
         return found
     }
 
+    // Opens the name dialog as a person does, and waits until it has opened and its field has the
+    // focus (what the person types goes there).
     function openNameDialog() {
         mouseClick(named("addConfigurationButton"))
         const field = Find.byName(testCase.Window.contentItem, "roomNameTextField")
         verify(field !== null)
-        tryVerify(() => field.activeFocus)
+        const nameDialog = dialog("roomNameDialog")
+        Popups.opened(testCase, nameDialog, testCase.Window.window, 5000, "the name dialog")
+        Popups.focused(testCase, nameDialog, field, testCase.Window.window)
         return field
     }
 
@@ -204,7 +208,7 @@ TestCase {
         compare(AppSettings.roomIndex, data.selected)
         mouseClick(deleteButton(data.removed))
         const dialogItem = dialog("suppressionDialog")
-        tryVerify(() => dialogItem.visible)
+        Popups.opened(testCase, dialogItem, testCase.Window.window, 5000, "the delete dialog")
         compare(dialogItem.text,
                 "Are you sure you want to delete configuration <b>" + ["A", "B", "C"][data.removed] + "</b> ?")
         TestHooks.saveScreenshot(testCase.Window.contentItem, "delete_dialog_" + data.removed)
@@ -228,7 +232,7 @@ TestCase {
             AppSettings.addRoom(name)
         mouseClick(deleteButton(data.shown))
         const dialogItem = dialog("suppressionDialog")
-        tryVerify(() => dialogItem.visible)
+        Popups.opened(testCase, dialogItem, testCase.Window.window, 5000, "the delete dialog")
         if (data.change)
             data.change()
         mouseClick(Find.byName(testCase.Window.contentItem,

@@ -68,14 +68,11 @@ TestCase {
         return found !== null && found.visible
     }
 
-    // Whether that popup shows and has finished its opening transition (so clicks land).
+    // Waits until the popup holding the item named p_name has opened (so clicks land).
     function settled(p_name) {
-        let popupItem = Find.byName(overlay(), p_name)
-        if (popupItem === null || !popupItem.visible)
-            return false
-        while (popupItem.parent && popupItem.parent !== testCase.Overlay.overlay)
-            popupItem = popupItem.parent
-        return popupItem.opacity === 1 && popupItem.scale === 1
+        tryVerify(() => shown(p_name), 5000, p_name + " shown")
+        Popups.opened(testCase, Find.popupOf(Find.byName(overlay(), p_name)), testCase.Window.window,
+                      5000, "the popup of " + p_name)
     }
 
     // Clicks a footer button and waits until the new page has slid into place.
@@ -144,9 +141,8 @@ TestCase {
     // Adds a room through the page's own dialog, which must take the clicks above the wizard.
     function next_room() {
         mouseClick(named("addConfigurationButton"))
-        const field = named("roomNameTextField")
-        tryVerify(() => field.activeFocus)
-        field.insert(0, "Salle A")
+        settled("roomNameTextField")
+        named("roomNameTextField").insert(0, "Salle A")
         screenshot("setup_page3_add_dialog")
         mouseClick(named("roomNameAddButton"))
         tryCompare(AppSettings, "roomIndex", 0)
@@ -166,7 +162,7 @@ TestCase {
     function test_validateNo() {
         goToLastPage()
         mouseClick(named("setupValidateButton"))
-        tryVerify(() => settled("setupNoButton"))
+        settled("setupNoButton")
         screenshot("setup_validate_dialog")
         mouseClick(named("setupNoButton"))
         tryVerify(() => !shown("setupNoButton"))
@@ -184,7 +180,7 @@ TestCase {
         const record = () => stored.push(storedNames.map(n => AppSettings[n]))
         AppSettings.initializedChanged.connect(record)
         mouseClick(named("setupValidateButton"))
-        tryVerify(() => settled("setupYesButton"))
+        settled("setupYesButton")
         mouseClick(named("setupYesButton"))
         AppSettings.initializedChanged.disconnect(record)
         verify(AppSettings.initialized)
@@ -232,7 +228,7 @@ TestCase {
         AppSettings.addRoom("Salle B")
         const room = Find.find(overlay(), i => i.text === "Salle A" && i.highlighted !== undefined)
         mouseClick(Find.byText(room, "-"))
-        tryVerify(() => settled("suppressionDeleteButton"))
+        settled("suppressionDeleteButton")
         screenshot("setup_page3_delete_dialog")
         mouseClick(named("suppressionDeleteButton"))
         tryVerify(() => !shown("suppressionDeleteButton"))

@@ -71,21 +71,11 @@ RootFixture {
         tryVerify(() => shownInOverlay(name) !== null, 10000, name + " shown")
         return shownInOverlay(name)
     }
-    // Clicks once the item is enabled and its popup has finished opening (so that the click lands).
+    // The item once its popup has opened (as a person waits for it) and it is enabled.
     function wizardUsable(name: string): var {
         const item = wizardItem(name)
-        let popupItem = item
-        while (popupItem.parent && popupItem.parent !== root.Overlay.overlay)
-            popupItem = popupItem.parent
-        const usable = () => item.enabled && popupItem.opacity === 1 && popupItem.scale === 1
-        try {
-            tryVerify(usable, 10000, name + " usable")
-        } catch (e) {
-            // Which of the three did not come, for the log of a failed run.
-            console.warn(name + " not usable: enabled " + item.enabled + ", opacity " + popupItem.opacity
-                         + ", scale " + popupItem.scale + ", popup visible " + popupItem.visible)
-            throw e
-        }
+        Popups.opened(testCase, Find.popupOf(item), root, 10000, "the popup of " + name)
+        tryVerify(() => item.enabled, 10000, name + " enabled")
         return item
     }
     function wizardClick(name: string) {
