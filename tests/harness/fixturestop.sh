@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# fixturestop.sh: the fixtures' stop ends the process that their start began, and no other. A pid
-# file left behind (a run killed, a machine restarted) may by then name any process of the user,
-# another test run's generator or display among them.
+# fixturestop.sh: the fixtures end the processes that they began, and no other. A pid file left
+# behind (a run killed, a machine restarted) may by then name any process of the user, another test
+# run's generator among them; a display test's own display ends with its test, however the test ends.
 set -eu
 fixtures=$(cd "$(dirname "$0")/../fixtures" && pwd)
 work=$(mktemp -d /tmp/veskaro-stop.XXXXXX)
@@ -32,16 +32,11 @@ runs "$stranger" sleep || fail "the stranger did not start"
 runs "$neighbour" umm-signal.py || fail "the neighbour did not start"
 
 # Left-over pid files that name them: stop leaves both alone.
-mkdir -p "$work/stale/umm" "$work/stale/display"
+mkdir -p "$work/stale/umm"
 for pid in "$stranger" "$neighbour"; do
   echo "$pid" >"$work/stale/umm/generator.pid"
   "$fixtures/umm.sh" stop "$work/stale"
   ended "$pid" && fail "umm.sh stop ended process $pid, which is not its generator"
-  for content in "$pid" "$pid 1"; do # the old form (the pid alone) and a start time not the process's
-    echo "$content" >"$work/stale/display/pid"
-    "$fixtures/xvfb.sh" stop "$work/stale"
-    ended "$pid" && fail "xvfb.sh stop ended process $pid ('$content'), which is not its display"
-  done
 done
 
 # The fixture's own generator is stopped (a FIFO with a reader stands for the server).
@@ -58,12 +53,25 @@ runs "$generator" umm-signal.py || fail "the generator did not start"
 ends "$generator" || fail "umm.sh stop left its generator running"
 exec 3<&-
 
-# The fixture's own display is stopped.
-"$fixtures/xvfb.sh" start "$work/own" >/dev/null
-read -r display _ <"$work/own/display/pid"
+# A display test's own display: the server (the runner's Xvfb) is there while the test runs.
+display_server='[ -S "/tmp/.X11-unix/X${DISPLAY#:}" ] && pgrep -P "$PPID" -x Xvfb >"$0"'
+"$fixtures/run-test.sh" "$work/own" ended --display -- bash -c "$display_server" "$work/server" ||
+  fail "the test ran without a display of its own"
+read -r display <"$work/server"
+ends "$display" || fail "the display of an ended test still runs"
+# ... and when the runner is killed outright (a timeout), its display ends with it.
+"$fixtures/run-test.sh" "$work/own" killed --display -- \
+  bash -c "echo \$\$ >\"\$0.test\"; $display_server; exec sleep 300" "$work/killed" &
+runner=$!
+children+=("$runner")
+for _ in $(seq 100); do [ -s "$work/killed" ] && break; sleep 0.1; done
+read -r display <"$work/killed" || fail "no display started"
+read -r test <"$work/killed.test"
+children+=("$test")
 runs "$display" Xvfb || fail "no display started"
-"$fixtures/xvfb.sh" stop "$work/own"
-ends "$display" || fail "xvfb.sh stop left its display running"
+kill -9 "$runner"
+wait "$runner" 2>/dev/null || true
+ends "$display" || fail "the display of a killed test still runs"
 
 ended "$stranger" && fail "the stranger has ended"
 ended "$neighbour" && fail "the neighbour has ended"
