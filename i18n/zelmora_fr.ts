@@ -280,6 +280,14 @@
         <source>Ok</source>
         <translation>Ok</translation>
     </message>
+    <message>
+        <source>No signal from the microphone: these seconds are not measured</source>
+        <translation>Aucun signal du micro : ces secondes ne sont pas mesurées</translation>
+    </message>
+    <message>
+        <source>No Signal</source>
+        <translation>Pas de signal</translation>
+    </message>
 </context>
 <context>
     <name>LoginView</name>
@@ -375,6 +383,10 @@
     <message>
         <source>Duration</source>
         <translation>Durée</translation>
+    </message>
+    <message>
+        <source>No signal from the microphone: these seconds are not measured</source>
+        <translation>Aucun signal du micro : ces secondes ne sont pas mesurées</translation>
     </message>
 </context>
 <context>

@@ -275,6 +275,22 @@ ToolBar {
             }
         }
 
+        // The microphone delivers exact zeros while measuring: those seconds are not measured.
+        // Muted or taken away, the capture cannot tell, so the text says neither.
+        BlinkingButton {
+            id: noSignalButton
+            objectName: "noSignalButton"
+            restColor: toolBar.Material.background
+            readonly property string warningText: qsTr("No signal from the microphone: these seconds are not measured")
+            visible: QMLAudio.noSignal
+            signalColor: Material.color(Material.Orange)
+            blinking: visible
+            cycleDuration: 2000
+            icon.source: "qrc:/zelmora/qml/icons/mic_off_black_24dp.svg"
+            text: toolBar.landscape ? qsTr("No Signal") : ""
+            ToolTip.text: warningText
+        }
+
         BlinkingButton {
             id: recordButton
             objectName: "recordButton"

@@ -52,6 +52,36 @@ GridLayout {
     uniformCellWidths: true
     uniformCellHeights: true
 
+    // Over the top edge of the page while the microphone delivers exact zeros: those seconds are
+    // not measured, and the levels shown are those of the measured seconds. It covers the top
+    // row's titles while it shows; a popup takes no cell of the layout.
+    Popup {
+        objectName: "noSignalBanner"
+        visible: QMLAudio.noSignal && page.visible
+        // At the top left of its parent, the page; no layout manages a popup.
+        // qmllint disable Quick.layout-positioning
+        x: 0
+        y: 0
+        width: page.width
+        // qmllint enable Quick.layout-positioning
+        closePolicy: Popup.NoAutoClose
+        modal: false
+        focus: false
+        padding: internal.labelPixelSize / 2
+        Material.background: Material.color(Material.Orange, Material.Shade800)
+        Material.elevation: 6
+
+        contentItem: Label {
+            objectName: "noSignalText"
+            text: qsTr("No signal from the microphone: these seconds are not measured")
+            color: "white"
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: Math.max(1, internal.labelPixelSize)
+            font.bold: true
+        }
+    }
+
     // Column 0: slow levels.
     Repeater {
         model: internal.weightings

@@ -178,8 +178,10 @@ QMLAudioInterface::QMLAudioInterface(QObject *p_parent, ControllerEnvironment p_
     // A microphone unplugged or plugged while the program runs is noticed as the refresh
     // button would notice it; a capture that dies under a listed microphone as well.
     connect(m_audioInput, &DeviceAudioInput::captureLost, this, &QMLAudioInterface::onCaptureLost);
+    connect(m_audioInput, &DeviceAudioInput::silenceStarted, this, &QMLAudioInterface::onSilenceStarted);
+    connect(m_audioInput, &DeviceAudioInput::silenceEnded, this, &QMLAudioInterface::onSilenceEnded);
     if (m_environment.watchAudioInputs)
-        m_environment.watchAudioInputs(this, [this] { refresh(); });
+        m_environment.watchAudioInputs(this, [this] { onAudioInputsChanged(); });
     refresh();
 }
 
@@ -292,7 +294,26 @@ void QMLAudioInterface::refresh()
         settings()->setInputDeviceId(ids.first());
         selectRow(m_audioInputModel->indexFromId(ids.first()));
     } else {
-        selectRow(m_audioInputModel->indexFromId(stored));
+        // The stored microphone while it is listed; none while it is not, never another one.
+        selectRow(m_audioInputModel->indexFromId(stored), true);
+    }
+}
+
+bool QMLAudioInterface::isListed(const QString &p_id) const
+{
+    const QList<ControllerEnvironment::AudioInput> inputs = m_environment.audioInputs();
+    return std::any_of(inputs.cbegin(), inputs.cend(), [&p_id](const auto &p_input) { return p_input.id == p_id; });
+}
+
+void QMLAudioInterface::onAudioInputsChanged()
+{
+    refresh();
+    // Where a source taken away looks like a muted one (PulseAudio moves the capture to another
+    // source, which delivers zeros), a silent capture starts again on the microphone as the system
+    // now lists it: one that came back is captured again.
+    if (m_noSignal && (audioMeasuring() || calibrationStarted()) && selectedDevice()) {
+        qInfo() << "Audio inputs changed while the microphone brings no signal: capture started again";
+        m_audioInput->start();
     }
 }
 
@@ -301,11 +322,42 @@ void QMLAudioInterface::onCaptureLost()
     AdvancedAudioDevice *device = selectedDevice();
     if (!device || !(audioMeasuring() || calibrationStarted()))
         return;
-    // The microphone leaves the list as an unplugged one does, so the device-loss path runs and
-    // the header shows it missing; the next refresh offers it again if the system still lists it.
     qWarning() << "Microphone" << device->id() << "lost while capturing";
-    m_audioInputModel->removeDevice(device->id());
-    selectRow(m_audioInputModel->indexFromId(device->id()));
+    if (calibrationStarted())
+        cancelCalibration();
+    if (audioMeasuring() || audioRecording())
+        stopAfterDeviceLoss();
+    // A microphone that the system no longer lists leaves the list, and the header shows it
+    // missing; the stored choice stays, so that it is selected again once it is back.
+    refresh();
+}
+
+void QMLAudioInterface::onSilenceStarted()
+{
+    AdvancedAudioDevice *device = selectedDevice();
+    if (!device || !(audioMeasuring() || calibrationStarted()))
+        return;
+    if (!isListed(device->id())) {
+        qWarning() << "Microphone" << device->id() << "no longer listed by the system";
+        onCaptureLost();
+        return;
+    }
+    // Muted, its level at 0, or on some backends its source taken away: nothing tells these apart.
+    qWarning().noquote() << "No signal from microphone" << device->id()
+                         << "(exact zeros): its seconds are not measured; measuring and recording go on";
+    m_noSignal = true;
+    emit noSignalChanged();
+}
+
+void QMLAudioInterface::onSilenceEnded(qint64 p_durationMs)
+{
+    if (!m_noSignal)
+        return;
+    qInfo().noquote() << QStringLiteral("No signal from microphone %1 for %2 s")
+                             .arg(settings()->inputDeviceId())
+                             .arg(double(p_durationMs) / 1000.0, 0, 'f', 1);
+    m_noSignal = false;
+    emit noSignalChanged();
 }
 
 void QMLAudioInterface::setDeviceIndex(int p_deviceIndex)
@@ -330,7 +382,11 @@ void QMLAudioInterface::setDeviceIndex(int p_deviceIndex)
     selectRow(p_deviceIndex);
 }
 
-void QMLAudioInterface::selectRow(int p_row) { QMLAudioInterfaceSimpleSource::setDeviceIndex(std::max(-1, p_row)); }
+void QMLAudioInterface::selectRow(int p_row, bool p_keepStored)
+{
+    const QScopedValueRollback<bool> keep(m_keepStoredInput, p_keepStored);
+    QMLAudioInterfaceSimpleSource::setDeviceIndex(std::max(-1, p_row));
+}
 
 void QMLAudioInterface::onDeviceIndexChanged(int p_index)
 {
@@ -379,7 +435,8 @@ void QMLAudioInterface::onDeviceIndexChanged(int p_index)
         emit calibrationStartedChanged();
     }
     if (p_index < 0) {
-        settings()->setInputDeviceId(QString());
+        if (!m_keepStoredInput)
+            settings()->setInputDeviceId(QString());
     } else if (p_index >= count) {
         settings()->setInputDeviceId(QString());
         selectRow(count - 1);
@@ -449,11 +506,7 @@ void QMLAudioInterface::setAudioMeasuring(bool p_audioMesauring)
             showMessage(tr("No Device Found."));
             return;
         }
-        const QList<ControllerEnvironment::AudioInput> inputs = m_environment.audioInputs();
-        const bool present = std::any_of(inputs.cbegin(), inputs.cend(), [device](const auto &p_input) {
-            return p_input.id == device->id();
-        });
-        if (!present) {
+        if (!isListed(device->id())) {
             showMessage(tr("Device not valid : Ensure that the device is properly connected."));
             return;
         }

@@ -67,6 +67,9 @@ class QMLAudioInterface : public QMLAudioInterfaceSimpleSource
     Q_PROPERTY(QMLCorrectionResultModel *correctionResultModel READ correctionResultModel NOTIFY
                    correctionResultModelChanged)
     Q_PROPERTY(QMLRealTimeModel *realTimeModel READ realTimeModel NOTIFY realTimeModelChanged)
+    // The selected microphone, still listed by the system, delivers exact zeros while measuring or
+    // calibrating: its seconds are not measured until the signal is back.
+    Q_PROPERTY(bool noSignal READ noSignal NOTIFY noSignalChanged)
 
 public:
     static QMLAudioInterface *instance();
@@ -80,6 +83,7 @@ public:
     void shutDown();
 
     Q_INVOKABLE void refresh();
+    bool noSignal() const { return m_noSignal; }
     Q_INVOKABLE QTime msToTime(qlonglong p_time);
 
 signals:
@@ -90,6 +94,7 @@ signals:
     void correctionModelChanged();
     void correctionResultModelChanged();
     void realTimeModelChanged();
+    void noSignalChanged();
 
 public slots:
     void setRecordMode(QMLAudioInterfaceSource::RecordMode p_mode) override;
@@ -164,8 +169,16 @@ private:
 
     void onDeviceIndexChanged(int p_index);
     void onCaptureLost();
-    void selectRow(int p_row);
+    void onSilenceStarted();
+    void onSilenceEnded(qint64 p_durationMs);
+    void onAudioInputsChanged();
+    bool isListed(const QString &p_id) const;
+    // Selects a row; p_keepStored keeps the stored choice when no row is selected (a microphone
+    // that went away is selected again when it comes back, and no other one in its place).
+    void selectRow(int p_row, bool p_keepStored = false);
     QString recordFailureReason() const;
+    // The maxima and integration times in force, for the record manager's next start or stop.
+    void handOverRecordSettings();
     void endRecording();
     void restoreCalibrationDevice();
     void endCalibration(bool p_restore);
@@ -177,8 +190,6 @@ private:
     void continuousModeTrigger(double p_slowLAeq);
     void onRecordStartTimeout();
     void onRecordEndTimeout();
-    // The maxima and integration times in force, for the record manager's next start or stop.
-    void handOverRecordSettings();
     void onFilterBankResult();
     void captureEveryPage();
     // Sets a level that differs from p_shown (a NaN always does), then its colour class against
@@ -207,6 +218,8 @@ private:
     QTimer m_recordEndTimer;
     QTimer m_elapsedRefreshTimer;
     bool m_capturingPages = false;
+    bool m_noSignal = false;
+    bool m_keepStoredInput = false;
     bool m_changingMode = false;
     // The microphone being calibrated and what it held when the calibration started.
     QPointer<AdvancedAudioDevice> m_calibrationDevice;

@@ -37,11 +37,22 @@ DeviceAudioInput::DeviceAudioInput(QObject *p_parent) : AbstractAudioInput(p_par
     m_noDataTimer.setSingleShot(true);
     m_noDataTimer.setInterval(defaultNoDataLimitMs);
     connect(&m_noDataTimer, &QTimer::timeout, this, &DeviceAudioInput::onNoData);
+    m_silenceTimer.setSingleShot(true);
+    m_silenceTimer.setInterval(defaultNoDataLimitMs);
+    connect(&m_silenceTimer, &QTimer::timeout, this, &DeviceAudioInput::onSilence);
 }
 
-void DeviceAudioInput::setNoDataLimitMs(int p_ms) { m_noDataTimer.setInterval(p_ms); }
+void DeviceAudioInput::setNoDataLimitMs(int p_ms)
+{
+    m_noDataTimer.setInterval(p_ms);
+    m_silenceTimer.setInterval(p_ms);
+}
 
-DeviceAudioInput::~DeviceAudioInput() { deleteAudioSource(); }
+DeviceAudioInput::~DeviceAudioInput()
+{
+    endSilence(false);
+    deleteAudioSource();
+}
 
 void DeviceAudioInput::makeAudioSource()
 {
@@ -68,6 +79,8 @@ void DeviceAudioInput::deleteAudioSource()
 {
     m_capturing = false;
     m_noDataTimer.stop();
+    m_silenceTimer.stop();
+    endSilence(true);
     disconnect(m_readyReadConnection);
     m_ioDevice = nullptr;
     if (!m_audioSource)
@@ -121,8 +134,11 @@ void DeviceAudioInput::start()
             ioDevice, &QIODevice::readyRead, ioDevice, [this, ioDevice] { readAvailable(ioDevice); },
             Qt::DirectConnection);
         m_capturing = watchesCapture();
-        if (m_capturing)
+        if (m_capturing) {
             m_noDataTimer.start();
+            m_silenceTimer.start();
+            m_sinceSignal.start();
+        }
     } else if (watchesCapture()) {
         loseCapture("the source did not start");
     }
@@ -136,6 +152,8 @@ void DeviceAudioInput::stop()
         return;
     m_capturing = false;
     m_noDataTimer.stop();
+    m_silenceTimer.stop();
+    endSilence(true);
     clearBuffer();
     disconnect(m_readyReadConnection);
     m_audioSource->stop();
@@ -143,10 +161,10 @@ void DeviceAudioInput::stop()
 
 void DeviceAudioInput::onSourceStateChanged(QAudioSource *p_source, QAudio::State p_state)
 {
-    // Our own stop() ends without an error; a source that the system took away does not.
-    if (m_capturing && p_source == m_audioSource && p_state == QAudio::StoppedState
-        && p_source->error() != QAudio::NoError)
-        loseCapture("the source stopped with an error");
+    // Our own stop() ends the capture first; a source that stops while it runs stopped by itself.
+    if (m_capturing && p_source == m_audioSource && p_state == QAudio::StoppedState)
+        loseCapture(p_source->error() != QAudio::NoError ? "the source stopped with an error"
+                                                          : "the source stopped by itself");
 }
 
 void DeviceAudioInput::onNoData()
@@ -159,7 +177,29 @@ void DeviceAudioInput::onNoData()
         if (!m_capturing || m_noDataTimer.isActive())
             return;
     }
-    loseCapture("no signal arrived (nothing, or digital silence)");
+    loseCapture("no byte arrived");
+}
+
+void DeviceAudioInput::onSilence()
+{
+    if (!m_capturing || m_silent)
+        return;
+    if (m_ioDevice && m_ioDevice->bytesAvailable() > 0) {
+        readAvailable(m_ioDevice);
+        if (!m_capturing || m_silenceTimer.isActive())
+            return;
+    }
+    m_silent = true;
+    Q_EMIT silenceStarted();
+}
+
+void DeviceAudioInput::endSilence(bool p_notify)
+{
+    if (!m_silent)
+        return;
+    m_silent = false;
+    if (p_notify)
+        Q_EMIT silenceEnded(m_sinceSignal.elapsed());
 }
 
 void DeviceAudioInput::loseCapture(const char *p_reason)
@@ -182,33 +222,52 @@ QIODevice *DeviceAudioInput::startSource(QAudioSource *p_source)
 void DeviceAudioInput::readAvailable(QIODevice *p_ioDevice)
 {
     QByteArray block;
+    bool signalBack = false;
     {
         QMutexLocker lock(&m_bufferMutex);
         const QByteArray bytes = p_ioDevice->readAll();
-        // Only a signal counts: a source the system took away may be replaced by a silent one
-        // (exact zeros), which no microphone delivers, its own noise being above the last bit.
-        if (m_capturing && std::any_of(bytes.cbegin(), bytes.cend(), [](char p_byte) { return p_byte != 0; }))
+        if (m_capturing && !bytes.isEmpty()) {
             m_noDataTimer.start();
-        m_byteBuffer.append(bytes);
-        if (m_byteBuffer.isEmpty() || m_byteBuffer.size() < m_workingBufferSize)
-            return;
-        // Whole frames only: a partial frame stays for the next block, so that the stream keeps
-        // its sample alignment.
-        const qsizetype frameBytes = m_format.bytesPerFrame();
-        const qsizetype whole =
-            frameBytes > 0 ? m_byteBuffer.size() - m_byteBuffer.size() % frameBytes : m_byteBuffer.size();
-        if (whole == m_byteBuffer.size()) {
-            block.swap(m_byteBuffer);
-            m_byteBuffer.reserve(m_workingBufferSize);
-        } else {
-            block = m_byteBuffer.left(whole);
-            m_byteBuffer.remove(0, whole);
+            // Exact zeros are no signal: no microphone delivers them, its own noise being above
+            // the last bit, but a muted one does.
+            if (std::any_of(bytes.cbegin(), bytes.cend(), [](char p_byte) { return p_byte != 0; })) {
+                m_silenceTimer.start();
+                signalBack = m_silent;
+                if (!signalBack)
+                    m_sinceSignal.start();
+            }
         }
+        m_byteBuffer.append(bytes);
+        if (!m_byteBuffer.isEmpty() && m_byteBuffer.size() >= m_workingBufferSize)
+            block = takeBlock();
+    }
+    if (signalBack) {
+        endSilence(true);
+        m_sinceSignal.start();
     }
     // Outside the lock: a receiver may stop or restart the capture, or select another microphone,
     // all of which take the buffer lock. Nothing of this object or of p_ioDevice (which a restart
     // deletes) is used after the signals.
-    processInputData(block, QDateTime::currentDateTime());
+    if (!block.isEmpty())
+        processInputData(block, QDateTime::currentDateTime());
+}
+
+QByteArray DeviceAudioInput::takeBlock()
+{
+    // Whole frames only: a partial frame stays for the next block, so that the stream keeps its
+    // sample alignment.
+    QByteArray block;
+    const qsizetype frameBytes = m_format.bytesPerFrame();
+    const qsizetype whole =
+        frameBytes > 0 ? m_byteBuffer.size() - m_byteBuffer.size() % frameBytes : m_byteBuffer.size();
+    if (whole == m_byteBuffer.size()) {
+        block.swap(m_byteBuffer);
+        m_byteBuffer.reserve(m_workingBufferSize);
+    } else {
+        block = m_byteBuffer.left(whole);
+        m_byteBuffer.remove(0, whole);
+    }
+    return block;
 }
 
 AdvancedAudioDevice *DeviceAudioInput::currentDevice() const

@@ -2,6 +2,7 @@
 
 #include <QAudio>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QMutex>
 #include <QTimer>
@@ -37,15 +38,25 @@ public:
     bool hasFrequencyResponse() override;
     QList<std::pair<double, double>> frequencyResponse() override;
 
-    // Time without a signal (no byte, or only zeros) from a running capture after which it
-    // counts as lost: longer than a block, so that the capture's own hand-over never reaches it.
+    // Time without a byte from a running capture after which it counts as lost, and time of
+    // exact zeros after which it counts as silent: longer than a block, so that the capture's own
+    // hand-over never reaches it.
     static constexpr int defaultNoDataLimitMs = 2500;
     void setNoDataLimitMs(int p_ms);
 
+    // Whether the running capture delivers exact zeros since longer than the limit.
+    bool isSilent() const { return m_silent; }
+
 Q_SIGNALS:
-    // The running capture stopped with an error or delivered no signal for longer than the limit.
-    // The capture is stopped; emitted once per start, from the event loop.
+    // The running capture stopped by itself (with or without an error) or delivered no byte for
+    // longer than the limit. The capture is stopped; emitted once per start, from the event loop.
     void captureLost();
+    // The running capture delivers bytes, but only exact zeros, since longer than the limit: a
+    // muted microphone, or on some backends one whose source was taken away. From the event loop.
+    void silenceStarted();
+    // A silence ended: the signal is back, or the capture stopped or was replaced. p_durationMs
+    // runs from the last read that held a signal (or the start) to its end.
+    void silenceEnded(qint64 p_durationMs);
 
 protected:
     // Starts the source in pull mode and returns the device that delivers the captured bytes.
@@ -64,8 +75,13 @@ private:
     void makeAudioSource();
     void deleteAudioSource();
     void clearBuffer();
+    // The buffered whole frames, taken out of the buffer; m_bufferMutex held.
+    QByteArray takeBlock();
     void onSourceStateChanged(QAudioSource *p_source, QAudio::State p_state);
     void onNoData();
+    void onSilence();
+    // Leaves the silent state, telling the receivers unless p_notify is false.
+    void endSilence(bool p_notify);
     AdvancedAudioDevice *currentDevice() const;
 
     QAudioSource *m_audioSource = nullptr;
@@ -75,8 +91,11 @@ private:
     QByteArray m_byteBuffer;
     QMutex m_bufferMutex;
     int m_workingBufferSize = 0;
-    QTimer m_noDataTimer; // restarted by every read of a running capture
+    QTimer m_noDataTimer;  // restarted by every read of a running capture that brings bytes
+    QTimer m_silenceTimer; // restarted by every read of a running capture that brings a signal
+    QElapsedTimer m_sinceSignal;
     bool m_capturing = false;
+    bool m_silent = false;
 
     // Copies that the processing threads read: never the source itself, which the GUI thread
     // replaces.

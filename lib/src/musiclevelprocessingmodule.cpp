@@ -356,6 +356,9 @@ void MusicLevelProcessingModule::processMeasurementResult(const ProcessingResult
         const double none = std::numeric_limits<double>::quiet_NaN();
         r.rawLAeq = none;
         r.rawLCeq = none;
+        // Nor are the bands of the second: the filters' residue is no level.
+        r.spectrumA.fill(none);
+        r.spectrumC.fill(none);
         appendToWindows(none, none, none, {});
     }
 

@@ -1,5 +1,6 @@
 #include <QAudioSource>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTest>
@@ -321,30 +322,37 @@ private Q_SLOTS:
         QVERIFY(isRamp(received.list.at(0), 5));
     }
 
-    // A running capture that brings no signal (nothing, or only zeros) for longer than the limit
-    // is lost, once per start: it is stopped and the receivers are told from the event loop. A
-    // signal keeps it, however small.
-    void captureLostWithoutSignal_data()
+    // A running capture that brings no byte for longer than the limit is lost, once per start:
+    // it is stopped and the receivers are told from the event loop. One that brings only exact
+    // zeros is silent, not lost: it runs on, and the first signal after it ends the silence,
+    // however small. A signal keeps it from both.
+    void captureWithoutSignal_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("lost");
-        QTest::newRow("signal") << "signal" << false;
-        QTest::newRow("one bit now and then") << "bit" << false;
-        QTest::newRow("digital silence") << "zeros" << true;
-        QTest::newRow("nothing") << "nothing" << true;
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("signal") << "signal" << false << false;
+        QTest::newRow("one bit now and then") << "bit" << false << false;
+        QTest::newRow("digital silence") << "zeros" << false << true;
+        QTest::newRow("nothing") << "nothing" << true << false;
     }
 
-    void captureLostWithoutSignal()
+    void captureWithoutSignal()
     {
         QFETCH(QString, kind);
         QFETCH(bool, lost);
+        QFETCH(bool, silent);
         AdvancedAudioDevice device(nullptr, QStringLiteral("lost"), QStringLiteral("UMM-6 lost"));
         GeneratorAudioInput input;
         input.setAudioDevice(&device);
         input.setNoDataLimitMs(300);
         QSignalSpy lostSpy(&input, &DeviceAudioInput::captureLost);
+        QSignalSpy silenceSpy(&input, &DeviceAudioInput::silenceStarted);
+        QSignalSpy endSpy(&input, &DeviceAudioInput::silenceEnded);
         if (lost)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Capture of \"lost\" lost: no signal"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Capture of \"lost\" lost: no byte arrived"));
+        QElapsedTimer since;
+        since.start();
         input.start();
         int fed = 0;
         QTimer feeder;
@@ -362,8 +370,54 @@ private Q_SLOTS:
         // Five times the limit.
         QTRY_VERIFY_WITH_TIMEOUT(fed >= 30, 10000);
         QCOMPARE(lostSpy.count(), lost ? 1 : 0);
+        QCOMPARE(silenceSpy.count(), silent ? 1 : 0);
+        QCOMPARE(input.isSilent(), silent);
+        QCOMPARE(endSpy.count(), 0);
+        if (silent) {
+            // One sample of one bit ends it; its length runs from the start, the last signal.
+            input.generator()->feed(rampBytes(1, 1));
+            QCOMPARE(endSpy.count(), 1);
+            const qint64 length = endSpy.at(0).at(0).toLongLong();
+            QVERIFY2(length >= 1000 && length <= since.elapsed(), qPrintable(QString::number(length)));
+            QVERIFY(!input.isSilent());
+        }
         feeder.stop();
         input.stop();
+        QCOMPARE(endSpy.count(), silent ? 1 : 0);
+    }
+
+    // A silence ends with the capture: stopped or replaced, the warning must not outlast it.
+    void silenceEndsWithTheCapture_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("stop") << QStringLiteral("stop");
+        QTest::newRow("start again") << QStringLiteral("start");
+    }
+
+    void silenceEndsWithTheCapture()
+    {
+        QFETCH(QString, action);
+        AdvancedAudioDevice device(nullptr, QStringLiteral("muted"), QStringLiteral("UMM-6 muted"));
+        GeneratorAudioInput input;
+        input.setAudioDevice(&device);
+        input.setNoDataLimitMs(300);
+        QSignalSpy silenceSpy(&input, &DeviceAudioInput::silenceStarted);
+        QSignalSpy endSpy(&input, &DeviceAudioInput::silenceEnded);
+        input.start();
+        QTimer feeder;
+        feeder.setInterval(50);
+        connect(&feeder, &QTimer::timeout, this, [&] { input.generator()->feed(QByteArray(960, 0)); });
+        feeder.start();
+        QTRY_COMPARE_WITH_TIMEOUT(silenceSpy.count(), 1, 10000);
+        if (action == QLatin1String("stop"))
+            input.stop();
+        else
+            input.start();
+        QCOMPARE(endSpy.count(), 1);
+        QVERIFY(!input.isSilent());
+        feeder.stop();
+        input.stop();
+        QCOMPARE(endSpy.count(), 1);
     }
 
     // A receiver of a block may stop or restart the capture, or select another microphone, right

@@ -117,6 +117,7 @@ private slots:
     void measuringOffAlwaysWorks();
     void unplugDuringMeasurementStopsEverything_data();
     void unplugDuringMeasurementStopsEverything();
+    void silentMicrophoneKeepsMeasuring();
     void unplugDuringCorrection_data();
     void unplugDuringCorrection();
     void recordingTakesCurrentMaxima();
@@ -274,19 +275,24 @@ void TestQMLAudioInterface::unplugAndReplug()
     QVERIFY(removed);
     QCOMPARE(c->audioInputModel()->rowCount(), 1);
     QCOMPARE(c->deviceIndex(), -1);
-    QCOMPARE(settings()->inputDeviceId(), QString());
     QVERIFY(!c->m_calibrationModule->isRunning());
     QCOMPARE(first->parent(), c); // kept, not deleted
 
-    // Nothing stored: the next refresh picks the remaining microphone, then the replugged one stays
-    // behind it.
-    c->refresh();
-    QCOMPARE(c->deviceIndex(), 0);
-    QCOMPARE(settings()->inputDeviceId(), other);
+    // The stored choice stays: no refresh switches to the other microphone by itself, and the
+    // replugged one is selected again, behind the other in the list.
+    for (int pass = 0; pass < 2; ++pass) {
+        QCOMPARE(settings()->inputDeviceId(), m_micId);
+        c->refresh();
+        QCOMPARE(c->deviceIndex(), -1);
+    }
     m_system.plug(m_micId, QStringLiteral("UMM-6 A"));
     c->refresh();
     QCOMPARE(c->audioInputModel()->deviceIdList(), (QStringList{other, m_micId}));
-    QCOMPARE(c->deviceIndex(), 0);
+    QCOMPARE(c->deviceIndex(), 1);
+    QCOMPARE(settings()->inputDeviceId(), m_micId);
+    // The operator's choice of the other one.
+    c->setDeviceIndex(0);
+    QCOMPARE(settings()->inputDeviceId(), other);
 }
 
 void TestQMLAudioInterface::deviceIndexTable_data()
@@ -423,6 +429,7 @@ void TestQMLAudioInterface::unplugDuringMeasurementStopsEverything_data()
     QTest::newRow("refresh button") << "refresh";
     QTest::newRow("system's notice") << "notice";
     QTest::newRow("capture lost, still listed") << "capture";
+    QTest::newRow("silent, no longer listed") << "silent";
 }
 
 // However the loss is noticed, measuring and recording end; the microphone comes back as the
@@ -438,8 +445,14 @@ void TestQMLAudioInterface::unplugDuringMeasurementStopsEverything()
     QVERIFY(c->audioRecording());
     QVERIFY(records()->m_startDateTime.isValid());
 
+    const bool listed = how == QStringLiteral("capture");
     if (how == QStringLiteral("capture")) {
         emit c->audioInput()->captureLost();
+    } else if (how == QStringLiteral("silent")) {
+        // Gone from the system's list without a notice, and the capture brings zeros.
+        m_system.unplug(m_micId);
+        emit c->audioInput()->silenceStarted();
+        QVERIFY(!c->noSignal());
     } else {
         m_system.unplug(m_micId);
         if (how == QStringLiteral("refresh"))
@@ -447,8 +460,10 @@ void TestQMLAudioInterface::unplugDuringMeasurementStopsEverything()
         else
             m_system.inputsChanged();
     }
-    QCOMPARE(c->deviceIndex(), -1);
-    QCOMPARE(c->audioInputModel()->rowCount(), 0);
+    // A microphone still listed stays selected; the stored choice stays in every case.
+    QCOMPARE(c->deviceIndex(), listed ? 0 : -1);
+    QCOMPARE(c->audioInputModel()->rowCount(), listed ? 1 : 0);
+    QCOMPARE(settings()->inputDeviceId(), m_micId);
     QVERIFY(!c->audioMeasuring());
     QVERIFY(!c->audioRecording());
     QVERIFY(!records()->m_startDateTime.isValid());
@@ -458,7 +473,7 @@ void TestQMLAudioInterface::unplugDuringMeasurementStopsEverything()
     QCOMPARE(m_system.screenshots.size(), 1); // the concert ended as it always ends
     QVERIFY(messages().contains(QStringLiteral("Device disconnected : measuring and recording stopped.")));
 
-    if (how != QStringLiteral("capture"))
+    if (!listed)
         m_system.plug(m_micId, QStringLiteral("UMM-6 Test"));
     if (how == QStringLiteral("refresh") || !m_system.inputsChanged)
         c->refresh();
@@ -467,6 +482,53 @@ void TestQMLAudioInterface::unplugDuringMeasurementStopsEverything()
     QCOMPARE(c->deviceIndex(), 0);
     QCOMPARE(settings()->inputDeviceId(), m_micId);
     QVERIFY(!c->audioMeasuring());
+}
+
+// Exact zeros from a microphone the system still lists are unmeasured seconds, not a loss:
+// measuring and recording go on, the microphone stays selected and stored, the warning lasts as
+// long as the silence, and the log has one line at each end, the last one with its length.
+void TestQMLAudioInterface::silentMicrophoneKeepsMeasuring()
+{
+    QMLAudioInterface *c = makeWithMicrophone();
+    enterMeasurementMode(RM::ModeConcert);
+    QVERIFY(c->audioRecording());
+    QSignalSpy warning(c, &QMLAudioInterface::noSignalChanged);
+    const MessageLog log(MessageLog::Quiet);
+
+    emit c->audioInput()->silenceStarted();
+    QVERIFY(c->noSignal());
+    feed(3, std::nan(""));
+    QVERIFY(c->audioMeasuring());
+    QVERIFY(c->audioRecording());
+    QCOMPARE(c->recordMode(), RM::ModeConcert);
+    QCOMPARE(c->recordState(), RS::StateMeasurement);
+    QCOMPARE(c->deviceIndex(), 0);
+    QCOMPARE(settings()->inputDeviceId(), m_micId);
+    QVERIFY(std::isnan(c->rawLAeq()));
+    c->refresh();
+    QCOMPARE(c->deviceIndex(), 0);
+
+    emit c->audioInput()->silenceEnded(5240);
+    QVERIFY(!c->noSignal());
+    QCOMPARE(warning.size(), 2);
+    const QStringList lines = log.texts();
+    QCOMPARE(lines.filter(QStringLiteral("No signal from microphone")).size(), 2);
+    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^No signal from microphone .*exact zeros.*go on$"))).size() == 1,
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.contains(QStringLiteral("No signal from microphone %1 for 5.2 s").arg(m_micId)),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(messages().isEmpty());
+    // An end without a start, or after measuring ended, says nothing.
+    emit c->audioInput()->silenceEnded(100);
+    QCOMPARE(warning.size(), 2);
+    // Measuring ends while the microphone is silent: the warning goes with it.
+    emit c->audioInput()->silenceStarted();
+    QVERIFY(c->noSignal());
+    c->setRecordMode(RM::ModeUndefined);
+    emit c->audioInput()->silenceEnded(1000);
+    QVERIFY(!c->noSignal());
+    emit c->audioInput()->silenceStarted(); // a late one, once nothing is measured
+    QVERIFY(!c->noSignal());
 }
 
 void TestQMLAudioInterface::unplugDuringCorrection_data()

@@ -8,6 +8,7 @@
 
 #include "controllerfixture.h"
 #include "datamusicrecordmgr.h"
+#include "recordlines.h"
 #include "ummsignal.h"
 #include "ummsource.h"
 
@@ -36,22 +37,6 @@ QStringList recordLines(const QString &p_folder)
                 lines << line;
     }
     return lines;
-}
-
-// Columns of a data line as numbers, whichever separator the system locale gave.
-QList<double> lineValues(const QString &p_line)
-{
-    const bool semicolon = p_line.contains(QLatin1Char(';'));
-    QList<double> values;
-    const QStringList columns = p_line.split(semicolon ? QLatin1Char(';') : QLatin1Char(','));
-    for (QString column : columns) {
-        if (semicolon)
-            column.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double v = column.toDouble(&ok);
-        values << (ok ? v : std::nan(""));
-    }
-    return values;
 }
 
 } // namespace
@@ -124,7 +109,7 @@ void TestControllerUmm::calibrateThenMeasure()
     QVERIFY(QTest::qWaitFor([&] { return !(lines = recordLines(folder)).isEmpty(); }, 10000));
     qInfo() << "fast" << controller.fastLAeq() << "slow" << controller.slowLAeq() << "1 min" << minute
             << "record line" << lines.last();
-    const QList<double> values = lineValues(lines.last());
+    const QList<double> values = recordLineValues(lines.last());
     QVERIFY(values.size() > 6);
     // LAeq1min, LAeq15min, LCeq1min, LCeq15min
     for (int column = 2; column <= 5; ++column)
@@ -136,9 +121,9 @@ void TestControllerUmm::calibrateThenMeasure()
     QCOMPARE(controller.recordState(), RS::StateReadyForMeasurement);
 }
 
-// The microphone's source taken away during a recorded concert: measuring and recording end as
-// on an unplugged microphone, the record keeps only measured minutes and gets its summary, the
-// user is told, and the microphone is offered again once it is back.
+// The microphone's source taken away during a recorded concert: on Qt's PulseAudio backend the
+// capture goes on over exact zeros, as for a muted microphone, so measuring and recording go on
+// with the warning shown; given back, the microphone is captured again and the warning goes.
 void TestControllerUmm::microphoneUnpluggedDuringConcert()
 {
     ApplicationSettings *settings = ApplicationSettings::instance();
@@ -160,56 +145,32 @@ void TestControllerUmm::microphoneUnpluggedDuringConcert()
     controller.setEventName(QStringLiteral("Unplugged"));
     controller.setRecordMode(RM::ModeConcert);
     QVERIFY(controller.audioRecording());
-    const QString folder = DataMusicRecordMgr::instance()->m_recordDir.absolutePath();
-    QVERIFY(QTest::qWaitFor([&] { return !recordLines(folder).isEmpty(); }, 75000));
-
+    QVERIFY(QTest::qWaitFor([&] { return controller.fastLAeq() > 40; }, 10000));
+    QTest::qWait(3000); // past the first, partly filled blocks
     const double measured = controller.fastLAeq(); // the sine, as measured
-    QVERIFY(measured > 40);
+    const QString stored = settings->inputDeviceId();
+
     QSignalSpy messages(AppMgr::instance(), &AppMgr::messageChanged);
     UmmSource source;
     QVERIFY2(source.unplug(), qPrintable(source.error()));
-    QVERIFY(QTest::qWaitFor([&] { return controller.deviceIndex() == -1; }, 10000));
-    QVERIFY(!controller.audioRecording());
-    QVERIFY(!controller.audioMeasuring());
-    QCOMPARE(controller.recordMode(), RM::ModeUndefined);
-    QCOMPARE(controller.audioInputModel()->rowCount(), 0);
-    QStringList texts;
-    for (const QList<QVariant> &message : std::as_const(messages))
-        texts << message.at(0).toString();
-    QVERIFY2(texts.contains(QStringLiteral("Device disconnected : measuring and recording stopped.")),
-             qPrintable(texts.join(QLatin1Char('|'))));
-
-    // The record ended with its summary; each of its lines is a measured minute of the sine, or
-    // a gap line that holds no value.
-    QDirIterator files(folder, {QStringLiteral("*.txt")}, QDir::Files);
-    QVERIFY(files.hasNext());
-    QFile file(files.next());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString content = QString::fromLatin1(file.readAll());
-    static const QRegularExpression count(QStringLiteral("\\nNbLignes[,;](\\d+)\\n"));
-    const QRegularExpressionMatch summary = count.match(content);
-    QVERIFY2(summary.hasMatch(), qPrintable(content));
-    const QStringList lines = recordLines(folder);
-    QCOMPARE(summary.captured(1).toInt(), lines.size());
-    for (const QString &line : lines) {
-        const QList<double> values = lineValues(line);
-        QCOMPARE(values.size(), 18);
-        if (std::isnan(values.at(1))) { // a gap: nothing but the time
-            for (int column = 2; column < values.size(); ++column)
-                QVERIFY2(std::isnan(values.at(column)), qPrintable(line));
-            continue;
-        }
-        for (int column = 2; column <= 6; ++column)
-            QVERIFY2(std::abs(values.at(column) - measured) <= kTolerance, qPrintable(line));
-        for (int column = 8; column < values.size(); ++column)
-            QVERIFY2(std::isfinite(values.at(column)), qPrintable(line));
-    }
-
-    // Back: offered again, as the refresh button would.
-    QVERIFY2(source.plug(), qPrintable(source.error()));
-    QVERIFY(QTest::qWaitFor([&] { return controller.deviceIndex() == 0; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return controller.noSignal(); }, 10000));
+    QVERIFY(std::isnan(controller.rawLAeq()));
+    QVERIFY(controller.audioMeasuring());
+    QVERIFY(controller.audioRecording());
+    QCOMPARE(controller.recordMode(), RM::ModeConcert);
+    QCOMPARE(controller.deviceIndex(), 0);
     QCOMPARE(controller.audioInputModel()->rowCount(), 1);
-    QVERIFY(settings->inputDeviceId().contains(QStringLiteral("umm")));
+    QCOMPARE(settings->inputDeviceId(), stored);
+
+    QVERIFY2(source.plug(), qPrintable(source.error()));
+    QVERIFY(QTest::qWaitFor([&] { return !controller.noSignal(); }, 20000));
+    // Three seconds of the sine again fill the fast window.
+    QVERIFY(QTest::qWaitFor([&] { return std::abs(controller.fastLAeq() - measured) <= kTolerance; }, 10000));
+    QVERIFY(controller.audioRecording());
+    QCOMPARE(controller.deviceIndex(), 0);
+    QCOMPARE(settings->inputDeviceId(), stored);
+    QCOMPARE(messages.count(), 0);
+    controller.setRecordMode(RM::ModeUndefined);
 }
 
 QTEST_MAIN(TestControllerUmm)

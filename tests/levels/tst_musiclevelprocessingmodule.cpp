@@ -4,6 +4,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <limits>
@@ -537,6 +538,11 @@ private Q_SLOTS:
         const MusicLevelResults &during = rec.levels.at(3);
         QVERIFY(!during.measured);
         QVERIFY(std::isnan(during.rawLAeq) && std::isnan(during.rawLCeq));
+        // The corrected bands of the second: as many as ever, none of them a level.
+        QCOMPARE(during.spectrumA.size(), 10);
+        QCOMPARE(during.spectrumC.size(), 10);
+        for (const QList<double> *bands : {&during.spectrumA, &during.spectrumC})
+            QVERIFY(std::all_of(bands->cbegin(), bands->cend(), [](double p_v) { return std::isnan(p_v); }));
         COMPARE_NEAR(during.fastLAeq, 80);
         COMPARE_NEAR(during.slowLCeq, 80);
         COMPARE_NEAR(during.LAeq60, 80);

@@ -1,15 +1,25 @@
 // The real program measuring and recording on the virtual microphone, ended the ways an operator
 // or the system ends it: by SIGTERM, by Ctrl+C and by closing its windows. Each time it ends with
 // status 0, no signal ends it, and the record it was writing has its summary and all its lines.
+// While it records, the microphone is muted, its source taken away and given back, and the sound
+// server goes: only the last is a lost microphone.
 #include "program.h"
+#include "recordlines.h"
+#include "rep_applicationsettings_replica.h"
 #include "rep_qmlaudiointerface_replica.h"
+#include "ummsource.h"
 
 #include <QAudioDevice>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QRegularExpression>
 #include <QRemoteObjectNode>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <csignal>
 #include <memory>
 
@@ -101,6 +111,31 @@ int minuteLines(const QByteArray &p_record)
     return int(QString::fromLatin1(p_record).count(minute));
 }
 
+// The minute lines of a record file.
+QStringList minuteLineList(const QByteArray &p_record)
+{
+    static const QRegularExpression minute(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[,;]"));
+    QStringList lines;
+    for (const QString &line : QString::fromLatin1(p_record).split(QLatin1Char('\n')))
+        if (minute.match(line).hasMatch())
+            lines << line;
+    return lines;
+}
+
+// Runs pactl against the virtual microphone's server.
+bool pactl(const QStringList &p_arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("pactl"), p_arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The fixture's script that starts and stops a sound server with a virtual microphone.
+QString ummScript()
+{
+    return qEnvironmentVariable("VESKARO_TEST_SOURCE_DIR") + QStringLiteral("/tests/fixtures/umm.sh");
+}
+
 } // namespace
 
 class TestQuit : public QObject
@@ -111,10 +146,19 @@ private slots:
     void initTestCase();
     void quitEndsTheRecord_data();
     void quitEndsTheRecord();
+    void quitHandsOverTheMaximum();
+    void mutedMicrophoneDuringConcert();
+    void sourceTakenAwayAndGivenBack();
+    void soundServerGone();
 
 private:
     // Starts the program in the shared home and waits until the remote controller answers.
     bool startProgram(Program &p_program, QRemoteObjectNode &p_node, std::unique_ptr<Replica> &p_replica);
+    // Removes the records of earlier cases, starts the program and a concert, and waits for its
+    // first measured seconds; p_record is the concert's record file.
+    bool startConcert(QRemoteObjectNode &p_node, std::unique_ptr<Replica> &p_replica, QString &p_record);
+    // Ends the program with SIGTERM; false unless it ends normally with status 0.
+    bool terminate();
 
     Program m_home{QStringLiteral(VESKARO_PROGRAM)};
     quint16 m_port = 0;
@@ -239,6 +283,207 @@ void TestQuit::quitEndsTheRecord()
     QCOMPARE(count.captured(1).toInt(), minuteLines(text));
     if (fullMinute)
         QVERIFY(minuteLines(text) >= 1);
+}
+
+bool TestQuit::startConcert(QRemoteObjectNode &p_node, std::unique_ptr<Replica> &p_replica, QString &p_record)
+{
+    for (const QString &old : m_home.dataFiles(QStringLiteral("*.txt")))
+        QFile::remove(old);
+    if (!startProgram(m_home, p_node, p_replica))
+        return false;
+    p_replica->pushRecordMode(Replica::ModeConcert);
+    if (!QTest::qWaitFor([&] { return p_replica->audioMeasuring() && p_replica->audioRecording(); }, 20000)
+        || !QTest::qWaitFor([&] { return p_replica->rawLAeq() > 0; }, 20000))
+        return false;
+    const QStringList records = m_home.dataFiles(QStringLiteral("*.txt"));
+    if (records.size() != 1)
+        return false;
+    p_record = records.first();
+    return true;
+}
+
+bool TestQuit::terminate()
+{
+    m_home.process().terminate();
+    const bool finished = m_home.process().waitForFinished(60000);
+    const QByteArray output = m_home.process().readAll();
+    if (!finished || m_home.process().exitStatus() != QProcess::NormalExit || m_home.process().exitCode() != 0) {
+        qWarning("%s", output.constData());
+        return false;
+    }
+    return true;
+}
+
+// A maximum changed while a record runs is the one in force when a quit ends the record, as when
+// Stop ends it: the summary's "Seuil" says it.
+void TestQuit::quitHandsOverTheMaximum()
+{
+    QRemoteObjectNode node;
+    std::unique_ptr<Replica> controller;
+    QString record;
+    QVERIFY(startConcert(node, controller, record));
+    std::unique_ptr<ApplicationSettingsReplica> settings(node.acquire<ApplicationSettingsReplica>());
+    QVERIFY(settings->waitForSource(10000));
+    const int maximum = settings->maxdBA() - 3;
+    settings->pushMaxdBA(maximum);
+    QTRY_COMPARE_WITH_TIMEOUT(settings->maxdBA(), maximum, 10000);
+    QVERIFY(terminate());
+
+    QFile file(record);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    const QRegularExpressionMatch threshold =
+        QRegularExpression(QStringLiteral("^LAeq[,;]\\n[,;]Seuil[,;]([^\\n]*)$"), QRegularExpression::MultilineOption)
+            .match(text);
+    QVERIFY2(threshold.hasMatch(), qPrintable(text));
+    QCOMPARE(threshold.captured(1), QString::number(maximum));
+}
+
+// A muted microphone gives exact zeros: the concert and its record go on over the unmeasured
+// seconds, the window warns while they last and the log says when they began and how long they
+// lasted; the minute that holds a 5 s mute is written with the levels of its measured seconds. The
+// microphone stays selected, and so does the stored choice.
+void TestQuit::mutedMicrophoneDuringConcert()
+{
+    QRemoteObjectNode node;
+    std::unique_ptr<Replica> controller;
+    QString record;
+    QVERIFY(startConcert(node, controller, record));
+    const auto recordText = [&record] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(minuteLines(recordText()) >= 1, 90000);
+    const int index = controller->deviceIndex();
+    QVERIFY(index >= 0);
+    static const QRegularExpression begins(QStringLiteral("No signal from microphone \\S+ \\(exact zeros\\)"));
+    static const QRegularExpression ends(QStringLiteral("No signal from microphone \\S+ for (\\d+\\.\\d) s"));
+    // The home's log files hold the earlier runs too: only new lines count.
+    const qsizetype beganBefore = m_home.logText().count(begins);
+    const qsizetype endedBefore = m_home.logText().count(ends);
+
+    QElapsedTimer muted;
+    QVERIFY(pactl({QStringLiteral("set-source-mute"), QStringLiteral("umm"), QStringLiteral("1")}));
+    muted.start();
+    QTRY_VERIFY_WITH_TIMEOUT(std::isnan(controller->rawLAeq()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_home.logText().count(begins) == beganBefore + 1, 10000);
+    QVERIFY(controller->audioRecording());
+    QTRY_VERIFY_WITH_TIMEOUT(muted.elapsed() >= 5000, 10000);
+    QVERIFY(pactl({QStringLiteral("set-source-mute"), QStringLiteral("umm"), QStringLiteral("0")}));
+    const qint64 mutedMs = muted.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(controller->rawLAeq() > 0, 10000);
+    QString log;
+    QTRY_VERIFY_WITH_TIMEOUT((log = m_home.logText()).count(ends) == endedBefore + 1, 10000);
+    QCOMPARE(log.count(begins), beganBefore + 1);
+    QRegularExpressionMatchIterator found = ends.globalMatch(log);
+    QString last;
+    while (found.hasNext())
+        last = found.next().captured(1);
+    const double seconds = last.toDouble();
+    qInfo() << "muted for" << mutedMs << "ms; the log says" << seconds << "s";
+    // From the last read with a signal to the first one after: the mute, within the capture's
+    // hand-over of 0.1 s and the time pactl takes to reach the server.
+    QVERIFY2(seconds >= 4.5 && seconds <= mutedMs / 1000.0 + 1.0, qPrintable(QString::number(seconds)));
+    QVERIFY(controller->audioMeasuring() && controller->audioRecording());
+    QCOMPARE(controller->recordMode(), Replica::ModeConcert);
+    QCOMPARE(controller->deviceIndex(), index);
+
+    // The minute of the mute and the one after it.
+    const int before = minuteLines(recordText());
+    QTRY_VERIFY_WITH_TIMEOUT(minuteLines(recordText()) >= before + 2, 150000);
+    QVERIFY(terminate());
+    const QByteArray text = recordText();
+    qInfo().noquote() << "record:\n" << text;
+    const QStringList lines = minuteLineList(text);
+    const QList<double> first = recordLineValues(lines.first());
+    // Every minute measured: the sine's levels, within what two partly muted seconds among the
+    // 55 measured ones of the minute take off the energy mean (less than 0.2 dB).
+    for (const QString &line : lines) {
+        const QList<double> values = recordLineValues(line);
+        QCOMPARE(values.size(), 18);
+        for (int column = 2; column <= 6; ++column)
+            QVERIFY2(std::abs(values.at(column) - first.at(column)) <= 0.2, qPrintable(line));
+    }
+    const QRegularExpressionMatch count =
+        QRegularExpression(QStringLiteral("^NbLignes[,;](\\d+)$"), QRegularExpression::MultilineOption)
+            .match(QString::fromLatin1(text));
+    QVERIFY(count.hasMatch());
+    QCOMPARE(count.captured(1).toInt(), lines.size());
+    const QSettings stored(m_home.settingsPath(), QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("General/InputDeviceId")).toString(), microphoneId());
+}
+
+// On Qt's PulseAudio backend a source taken away looks like a muted one: the capture goes on over
+// zeros, and once the microphone is given back it is captured again.
+void TestQuit::sourceTakenAwayAndGivenBack()
+{
+    QRemoteObjectNode node;
+    std::unique_ptr<Replica> controller;
+    QString record;
+    QVERIFY(startConcert(node, controller, record));
+    const int index = controller->deviceIndex();
+    static const QRegularExpression begins(QStringLiteral("No signal from microphone \\S+ \\(exact zeros\\)"));
+    static const QRegularExpression ends(QStringLiteral("No signal from microphone \\S+ for \\d+\\.\\d s"));
+    // The home's log files hold the earlier runs too: only new lines count.
+    const qsizetype beganBefore = m_home.logText().count(begins);
+    const qsizetype endedBefore = m_home.logText().count(ends);
+    UmmSource source;
+    QVERIFY2(source.unplug(), qPrintable(source.error()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_home.logText().count(begins) == beganBefore + 1, 10000);
+    QVERIFY(controller->audioMeasuring() && controller->audioRecording());
+    QCOMPARE(controller->deviceIndex(), index);
+    QVERIFY2(source.plug(), qPrintable(source.error()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_home.logText().count(ends) == endedBefore + 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->rawLAeq() > 0, 10000);
+    QVERIFY(controller->audioMeasuring() && controller->audioRecording());
+    QCOMPARE(controller->deviceIndex(), index);
+    QVERIFY(terminate());
+    const QSettings stored(m_home.settingsPath(), QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("General/InputDeviceId")).toString(), microphoneId());
+}
+
+// A capture that fails outright, its sound server gone, is a lost microphone: the concert and its
+// record end as Stop ends them, with the summary.
+void TestQuit::soundServerGone()
+{
+    QTemporaryDir serverDir;
+    QVERIFY(serverDir.isValid());
+    QProcess server;
+    server.start(QStringLiteral("bash"), {ummScript(), QStringLiteral("start"), serverDir.path()});
+    QVERIFY(server.waitForFinished(30000));
+    QVERIFY2(server.exitCode() == 0, server.readAll().constData());
+    QFile address(serverDir.filePath(QStringLiteral("umm/server")));
+    QVERIFY(address.open(QIODevice::ReadOnly));
+    QProcessEnvironment env = m_home.process().processEnvironment();
+    const QProcessEnvironment previous = env;
+    env.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(address.readAll().trimmed()));
+    m_home.process().setProcessEnvironment(env);
+    const auto stopServer = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("bash"), {ummScript(), QStringLiteral("stop"), serverDir.path()});
+        m_home.process().setProcessEnvironment(previous);
+    });
+
+    // The home's log files hold the earlier runs too: only new lines count.
+    static const QRegularExpression lost(QStringLiteral("lost while capturing|Remove device"));
+    const qsizetype lostBefore = m_home.logText().count(lost);
+    QRemoteObjectNode node;
+    std::unique_ptr<Replica> controller;
+    QString record;
+    QVERIFY(startConcert(node, controller, record));
+    QProcess stop;
+    stop.start(QStringLiteral("bash"), {ummScript(), QStringLiteral("stop"), serverDir.path()});
+    QVERIFY(stop.waitForFinished(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->audioRecording() && !controller->audioMeasuring(), 20000);
+    QCOMPARE(controller->recordMode(), Replica::ModeUndefined);
+    // Noticed by the capture itself or by the system's list of inputs.
+    const QString log = m_home.logText();
+    QVERIFY2(log.count(lost) > lostBefore, qPrintable(log.right(4000)));
+    QFile file(record);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(QString::fromLatin1(file.readAll()).contains(QRegularExpression(QStringLiteral("^Resultats\\nDate"),
+                                                                             QRegularExpression::MultilineOption)),
+             "the summary is missing");
+    QVERIFY(terminate());
 }
 
 QTEST_GUILESS_MAIN(TestQuit)

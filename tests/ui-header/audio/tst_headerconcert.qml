@@ -301,6 +301,37 @@ TestCase {
         window.dark = true
         waitForRendering(window.contentItem)
         TestHooks.saveScreenshot(window.frame, "bar-rehearsal-portrait")
+
+        // Exact zeros, as from a muted microphone: a blinking warning while they last, an icon
+        // with its tool tip in portrait, the text beside it in landscape; measuring goes on.
+        const noSignal = cell("noSignalButton")
+        verify(!noSignal.visible)
+        verify(TestHooks.playSilence())
+        tryVerify(() => noSignal.visible, 10000, "the warning comes")
+        verify(QMLAudio.audioMeasuring)
+        compare(noSignal.text, "")
+        compare(noSignal.ToolTip.text, "No signal from the microphone: these seconds are not measured")
+        verify(noSignal.blinkRunning)
+        for (const dark of [true, false]) {
+            window.dark = dark
+            Blink.waitWellIntoCycle(testCase, () => noSignal.Material.foreground, window.bar.Material.background,
+                                    Material.color(Material.Orange))
+            TestHooks.saveScreenshot(window.frame, "bar-no-signal-portrait-" + (dark ? "dark" : "light"))
+        }
+        window.width = 1280
+        window.height = 720
+        tryCompare(window.bar, "landscape", true)
+        compare(noSignal.text, "No Signal")
+        for (const dark of [true, false]) {
+            window.dark = dark
+            Blink.waitWellIntoCycle(testCase, () => noSignal.Material.foreground, window.bar.Material.background,
+                                    Material.color(Material.Orange))
+            TestHooks.saveScreenshot(window.frame, "bar-no-signal-landscape-" + (dark ? "dark" : "light"))
+        }
+        window.dark = true
+        verify(TestHooks.playSine(1000, -30))
+        tryVerify(() => !noSignal.visible, 10000, "the warning goes")
+        verify(QMLAudio.audioMeasuring)
         mouseClick(rehearsal)
         compare(QMLAudio.recordMode, RecordMode.ModeUndefined)
         verify(!QMLAudio.audioMeasuring)
