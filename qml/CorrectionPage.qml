@@ -233,61 +233,30 @@ GridLayout {
             onHeightChanged: Qt.callLater(tableView.forceLayout)
 
             // In the window's overlay; declared here, outside the page's layouts.
-        Dialog {
-            id: confirmationDialog
-            objectName: "confirmationDialog"
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            modal: true
-            closePolicy: Popup.NoAutoClose
-
-            header: HeaderBar {
+            ConfirmationDialog {
+                id: confirmationDialog
+                objectName: "confirmationDialog"
+                parent: Overlay.overlay
+                anchors.centerIn: parent
+                modal: true
                 title: qsTr("Confirm Values")
-            }
-
-            contentItem: ColumnLayout {
-                spacing: 10
-
-                Image {
-                    source: "qrc:/qt/qml/CommonUI/icons/check_black_24dp.svg"
-                    fillMode: Image.PreserveAspectFit
-                    sourceSize.height: root.Window.height / 8
-                    Layout.preferredHeight: root.Window.height / 8
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignHCenter
-                    layer.enabled: true
-                    layer.effect: MultiEffect {
-                        brightness: 1.0
-                        colorization: 1.0
-                        colorizationColor: confirmationDialog.Material.accent
-                    }
-                }
-
-                Label {
-                    Layout.fillWidth: true
-                    wrapMode: Text.WordWrap
-                    text: qsTr("Are you sure you want to confirm these values ?")
-                }
-            }
-
-            footer: DialogFooter {
-                dialog: confirmationDialog
+                iconSource: "qrc:/qt/qml/CommonUI/icons/check_black_24dp.svg"
+                text: qsTr("Are you sure you want to confirm these values ?")
                 rejectName: "confirmNoButton"
                 rejectText: qsTr("No")
                 acceptName: "confirmYesButton"
                 acceptText: qsTr("Yes")
-            }
 
-            onAccepted: {
-                if (QMLAudio.recordState === RecordState.StateRoomCorrectionDone) {
-                    QMLAudio.recordState = RecordState.StateRoomCorrectionValidated
-                } else if (QMLAudio.recordState === RecordState.StateConsoleCorrectionDone) {
-                    // The validation first: the Idle request of the unchecked button would cancel it.
-                    QMLAudio.recordState = RecordState.StateReadyForMeasurement
-                    correctionButton.checked = false
+                onAccepted: {
+                    if (QMLAudio.recordState === RecordState.StateRoomCorrectionDone) {
+                        QMLAudio.recordState = RecordState.StateRoomCorrectionValidated
+                    } else if (QMLAudio.recordState === RecordState.StateConsoleCorrectionDone) {
+                        // The validation first: the Idle request of the unchecked button would cancel it.
+                        QMLAudio.recordState = RecordState.StateReadyForMeasurement
+                        correctionButton.checked = false
+                    }
                 }
             }
-        }
 
             VerticalHeaderView {
                 id: verticalHeader

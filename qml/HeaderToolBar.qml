@@ -364,51 +364,20 @@ ToolBar {
         }
     }
 
-    Dialog {
+    ConfirmationDialog {
         id: confirmationDialog
         objectName: "confirmationDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        closePolicy: Popup.NoAutoClose
         modal: false
-
-        header: HeaderBar {
-            title: qsTr("Stop measuring")
-        }
-
-        contentItem: ColumnLayout {
-            spacing: 10
-
-            Image {
-                source: "qrc:/zelmora/qml/icons/fiber_manual_record_black_24dp.svg"
-                fillMode: Image.PreserveAspectFit
-                sourceSize.height: toolBar.Window.height / 8
-                Layout.preferredHeight: toolBar.Window.height / 8
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignHCenter
-                layer.enabled: true
-                layer.effect: MultiEffect {
-                    brightness: 1.0
-                    colorization: 1.0
-                    colorizationColor: Material.color(Material.Red)
-                }
-            }
-
-            Label {
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-                text: qsTr("Are you sure you want to stop recording ?")
-            }
-        }
-
-        footer: DialogFooter {
-            dialog: confirmationDialog
-            rejectName: "stopNoButton"
-            rejectText: qsTr("No")
-            acceptName: "stopYesButton"
-            acceptText: qsTr("Yes")
-        }
-
+        title: qsTr("Stop measuring")
+        iconSource: "qrc:/zelmora/qml/icons/fiber_manual_record_black_24dp.svg"
+        iconColor: Material.color(Material.Red)
+        text: qsTr("Are you sure you want to stop recording ?")
+        rejectName: "stopNoButton"
+        rejectText: qsTr("No")
+        acceptName: "stopYesButton"
+        acceptText: qsTr("Yes")
         onAccepted: QMLAudio.recordMode = RecordMode.ModeUndefined
     }
 

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Effects
 import QtQuick.Layouts
 import CommonUI
 
@@ -166,11 +165,10 @@ GridLayout {
             }
         }
 
-        Dialog {
+        ConfirmationDialog {
             id: suppressionDialog
             objectName: "suppressionDialog"
 
-            property alias text: profileDeleteLabel.text
             property var indexToRemove: -1
             // The name shown to the user: what is deleted, wherever the list has moved it since.
             property string nameToRemove
@@ -179,46 +177,14 @@ GridLayout {
             anchors.centerIn: parent
             z: 50
             modal: false
-            closePolicy: Popup.NoAutoClose
-
-            header: HeaderBar {
-                title: qsTr("Delete Configuration ?")
-            }
-
-            contentItem: ColumnLayout {
-                implicitWidth: 400
-                spacing: 10
-
-                Image {
-                    Layout.preferredHeight: root.Window.height / 8
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignHCenter
-                    source: "qrc:/qt/qml/CommonUI/icons/delete_black_24dp.svg"
-                    fillMode: Image.PreserveAspectFit
-                    sourceSize.width: root.Window.height / 8
-                    sourceSize.height: root.Window.height / 8
-                    layer.enabled: true
-                    layer.effect: MultiEffect {
-                        brightness: 1.0
-                        colorization: 1.0
-                        colorizationColor: suppressionDialog.Material.primary
-                    }
-                }
-                Label {
-                    id: profileDeleteLabel
-
-                    Layout.fillWidth: true
-                    wrapMode: Text.WordWrap
-                }
-            }
-
-            footer: DialogFooter {
-                dialog: suppressionDialog
-                rejectName: "suppressionCancelButton"
-                rejectText: qsTr("Cancel")
-                acceptName: "suppressionDeleteButton"
-                acceptText: qsTr("Delete")
-            }
+            contentItem.implicitWidth: 400
+            title: qsTr("Delete Configuration ?")
+            iconSource: "qrc:/qt/qml/CommonUI/icons/delete_black_24dp.svg"
+            iconColor: Material.primary
+            rejectName: "suppressionCancelButton"
+            rejectText: qsTr("Cancel")
+            acceptName: "suppressionDeleteButton"
+            acceptText: qsTr("Delete")
 
             onAccepted: {
                 const row = QMLRoomModel.data(QMLRoomModel.index(indexToRemove, 0)) === nameToRemove

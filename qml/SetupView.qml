@@ -104,7 +104,7 @@ Dialog {
         }
     }
 
-    Dialog {
+    ConfirmationDialog {
         id: confirmationDialog
         objectName: "setupConfirmationDialog"
 
@@ -113,24 +113,12 @@ Dialog {
         // Above the wizard, which takes every input below it.
         z: root.z + 1
         modal: false
-        closePolicy: Popup.NoAutoClose
-
-        header: HeaderBar {
-            title: qsTr("Validate ?")
-        }
-
-        contentItem: Label {
-            wrapMode: Text.WordWrap
-            text: qsTr("Are you sure you want to validate informations ?")
-        }
-
-        footer: DialogFooter {
-            dialog: confirmationDialog
-            rejectName: "setupNoButton"
-            rejectText: qsTr("No")
-            acceptName: "setupYesButton"
-            acceptText: qsTr("Yes")
-        }
+        title: qsTr("Validate ?")
+        text: qsTr("Are you sure you want to validate informations ?")
+        rejectName: "setupNoButton"
+        rejectText: qsTr("No")
+        acceptName: "setupYesButton"
+        acceptText: qsTr("Yes")
 
         onAccepted: {
             AppSettings.establishment = userInfoItem.establishmentName.trim()

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Effects
 import QtQuick.Layouts
 import Qt.labs.platform as Platform
 import Qt.labs.synchronizer
@@ -176,52 +175,16 @@ ApplicationWindow {
         }
     }
 
-    // The accent-tinted icon at the head of a dialog, an eighth of the window high.
-    component DialogIcon: Image {
-        id: dialogIcon
-
-        required property real size
-
-        Layout.alignment: Qt.AlignHCenter
-        Layout.preferredHeight: size
-        Layout.preferredWidth: size
-        fillMode: Image.PreserveAspectFit
-        sourceSize.width: size
-        sourceSize.height: size
-        layer.enabled: true
-        layer.effect: MultiEffect {
-            brightness: 1.0
-            colorization: 1.0
-            colorizationColor: dialogIcon.Material.accent
-        }
-    }
-
-    Dialog {
+    ConfirmationDialog {
         id: updateDialog
         objectName: "updateDialog"
 
-        anchors.centerIn: Overlay.overlay
         width: Math.min(implicitWidth, window.width - 20)
         modal: true
-        closePolicy: Popup.NoAutoClose
-
-        header: HeaderBar {
-            title: qsTr("Update Available")
-        }
-
-        contentItem: ColumnLayout {
-            spacing: 10
-
-            DialogIcon {
-                size: window.height / 8
-                source: "qrc:/qt/qml/CommonUI/icons/security_update_black_24dp.svg"
-            }
-            Label {
-                id: updateLabel
-                objectName: "updateLabel"
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-            }
+        title: qsTr("Update Available")
+        iconSource: "qrc:/qt/qml/CommonUI/icons/security_update_black_24dp.svg"
+        textName: "updateLabel"
+        contentBelow: [
             ProgressBar {
                 id: downloadProgressBar
                 objectName: "downloadProgressBar"
@@ -229,7 +192,7 @@ ApplicationWindow {
                 from: 0
                 to: 100
                 visible: value > 0 && value < 100
-            }
+            },
             CheckBox {
                 objectName: "silenceUpdateBox"
                 text: qsTr("Do not warn me again")
@@ -237,28 +200,26 @@ ApplicationWindow {
                 Component.onCompleted: checked = AppSettings.baseSettings.silenceUpdate
                 onCheckedChanged: AppSettings.baseSettings.silenceUpdate = checked
             }
-        }
+        ]
 
         // "Yes" starts the download and leaves the dialog open on its progress, with "Cancel".
-        footer: DialogFooter {
-            dialog: updateDialog
-            opaque: true
-            buttonSpacing: 0
-
+        answers.opaque: true
+        answers.buttonSpacing: 0
+        answers.buttons: [
             ToolButton {
                 objectName: "updateNoButton"
                 text: qsTr("No")
                 visible: !downloadProgressBar.visible
                 Layout.preferredWidth: updateDialog.availableWidth / 2
                 onClicked: updateDialog.reject()
-            }
+            },
             ToolButton {
                 objectName: "updateCancelButton"
                 text: qsTr("Cancel")
                 visible: downloadProgressBar.visible
                 Layout.fillWidth: true
                 onClicked: updateDialog.reject()
-            }
+            },
             ToolButton {
                 objectName: "updateYesButton"
                 text: qsTr("Yes")
@@ -266,50 +227,26 @@ ApplicationWindow {
                 Layout.preferredWidth: updateDialog.availableWidth / 2
                 onClicked: UpdateMgr.startUpdate()
             }
-        }
+        ]
     }
 
-    Dialog {
+    ConfirmationDialog {
         id: infoDialog
         objectName: "infoDialog"
 
-        property alias text: infoText.text
-
         z: 99
-        anchors.centerIn: Overlay.overlay
         width: Math.min(implicitWidth, window.width - 20)
         modal: true
-        closePolicy: Popup.NoAutoClose
+        title: qsTr("Information")
+        iconSource: "qrc:/qt/qml/CommonUI/icons/info_black_24dp.svg"
+        textName: "infoText"
 
-        header: HeaderBar {
-            title: qsTr("Information")
-        }
-
-        contentItem: ColumnLayout {
-            spacing: 10
-
-            DialogIcon {
-                size: window.height / 8
-                source: "qrc:/qt/qml/CommonUI/icons/info_black_24dp.svg"
-            }
-            Label {
-                id: infoText
-                objectName: "infoText"
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-            }
-        }
-
-        footer: DialogFooter {
-            dialog: infoDialog
-            opaque: true
-
-            ToolButton {
-                objectName: "infoOkButton"
-                Layout.fillWidth: true
-                text: qsTr("Ok")
-                onClicked: infoDialog.accept()
-            }
+        answers.opaque: true
+        answers.buttons: ToolButton {
+            objectName: "infoOkButton"
+            Layout.fillWidth: true
+            text: qsTr("Ok")
+            onClicked: infoDialog.accept()
         }
     }
 
@@ -343,7 +280,7 @@ ApplicationWindow {
             // "Do not warn me again" silences the manager's own checks, not one the user asked for.
             if (UpdateMgr.updateAvailable && (UpdateMgr.checkAsked || !AppSettings.baseSettings.silenceUpdate)) {
                 updateDialog.open()
-                updateLabel.text = UpdateMgr.updateMessage
+                updateDialog.text = UpdateMgr.updateMessage
             }
         }
         function onDownloadProgressChanged(value: int) {

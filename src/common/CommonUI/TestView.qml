@@ -184,34 +184,19 @@ Item {
         }
     }
 
-    Dialog {
+    ConfirmationDialog {
         id: confirmationDialog
 
-        anchors.centerIn: Overlay.overlay
-        closePolicy: Popup.NoAutoClose
+        contentSpacing: 5
+        title: qsTr("Validate ?")
+        contentAbove: CheckBox {
+            id: clearDataCheckBox
 
-        header: HeaderBar {
-            title: qsTr("Validate ?")
+            text: qsTr("Also Clear Data")
         }
-
-        contentItem: ColumnLayout {
-            CheckBox {
-                id: clearDataCheckBox
-
-                text: qsTr("Also Clear Data")
-            }
-            Label {
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-                text: qsTr("Are you sure you want to reset settings ? Application will be restarted")
-            }
-        }
-
-        footer: DialogFooter {
-            dialog: confirmationDialog
-            rejectText: qsTr("No")
-            acceptText: qsTr("Yes")
-        }
+        text: qsTr("Are you sure you want to reset settings ? Application will be restarted")
+        rejectText: qsTr("No")
+        acceptText: qsTr("Yes")
 
         onAccepted: {
             AppSettings.baseSettings.reset(clearDataCheckBox.checked)
