@@ -134,9 +134,9 @@ private Q_SLOTS:
     // before. A counting signal is heard, then the microphone goes unheard for 1.5 s while it
     // plays silence, then the counting starts again and a second capture begins: it must hear the
     // new count after no more than the generator's and the server's own latency (well under 0.5 s),
-    // not the second and a half of silence that played unheard, and count on without a jump. Also
-    // once the microphone was taken away and given back: the tests after such a test find the
-    // harness as it was made.
+    // or from its first sample when it began after the count did, never the second and a half of
+    // silence that played unheard, and count on without a jump. Also once the microphone was taken
+    // away and given back: the tests after such a test find the harness as it was made.
     void captureStartsWithThePresent_data()
     {
         QTest::addColumn<bool>("replugged");
@@ -182,17 +182,24 @@ private Q_SLOTS:
         const QList<qint16> second = captureUntil([](const QList<qint16> &p_s) { return p_s.size() >= 72000; });
         QVERIFY(UmmSignal::silence());
         QVERIFY(second.size() >= 72000);
-        const qsizetype start = second.indexOf(count(0));
-        QVERIFY2(start >= 0 && start < 24000,
-                 qPrintable(QStringLiteral("the new count begins at sample %1 of the capture: it heard what played "
-                                           "while it was not listening")
-                                .arg(start)));
-        for (qsizetype i = start + 1; i < second.size(); ++i)
-            if (second.at(i) != next(second.at(i - 1)))
-                QFAIL(qPrintable(QStringLiteral("sample %1 of the capture is %2 after %3: the capture lost samples")
+        // The capture began before the new count (then silence precedes it, no longer than the
+        // latency) or after the count had begun (then it counts from its first sample); anything
+        // else before the count is audio from before the capture began, or a loss.
+        qsizetype start = second.size() - 1;
+        while (start > 0 && second.at(start) == next(second.at(start - 1)))
+            --start;
+        for (qsizetype i = 0; i < start; ++i)
+            if (second.at(i) != 0)
+                QFAIL(qPrintable(QStringLiteral("sample %1 of the capture is %2, before the new count begins at %3: it "
+                                                "heard what played while it was not listening, or lost samples")
                                      .arg(i)
                                      .arg(second.at(i))
-                                     .arg(second.at(i - 1))));
+                                     .arg(start)));
+        QVERIFY2(start == 0 || (second.at(start) == count(0) && start < 24000),
+                 qPrintable(QStringLiteral("the new count begins at sample %1 of the capture with %2: it heard what "
+                                           "played while it was not listening")
+                                .arg(start)
+                                .arg(second.at(start))));
     }
 };
 
