@@ -78,10 +78,7 @@ ToolBar {
                                              QMLAudio.audioMeasuring, AppSettings.recordTimerEnabled)
 
     function openNewConcert() {
-        if (!AppSettings.recordTimerEnabled)
-            eventNameTextField.clear()
-        startMeasurementDialog.open()
-        eventNameTextField.forceActiveFocus()
+        startMeasurementDialog.openNew()
     }
 
     Material.elevation: 5
@@ -93,87 +90,6 @@ ToolBar {
         function onRowsInserted() { toolBar.__inputModelRevision++ }
         function onRowsRemoved() { toolBar.__inputModelRevision++ }
         function onModelReset() { toolBar.__inputModelRevision++ }
-    }
-
-    // A tool button whose foreground runs from the bar's background to its signal colour, cycle
-    // after cycle, while it blinks; a started cycle always ends. The colour moves in steps of
-    // __stepMs (one frame each: at most 8 frames a second) instead of at every frame, and each step
-    // mixes the colours the button has at that moment, so a change of state or theme shows at the
-    // next step.
-    component BlinkingButton: ToolButton {
-        id: button
-
-        property color signalColor: Material.color(Material.Green)
-        property color restColor: Material.background
-        property bool blinking: false
-        property int cycleDuration: 1000
-        readonly property int __stepMs: 125
-        // Steps of the running cycle: 0 (the rest colour) to __steps - 1 (the signal colour).
-        readonly property int __steps: Math.max(2, Math.round(cycleDuration / __stepMs))
-        property int __step: 0
-        readonly property bool blinkRunning: blinkTimer.running
-
-        // The colour a fraction t of the way from one colour to another, components (alpha
-        // included) mixed linearly.
-        function __mix(from: color, to: color, t: real): color {
-            return Qt.rgba(from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
-                           from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t)
-        }
-
-        Material.foreground: blinkTimer.running ? __mix(restColor, signalColor, __step / (__steps - 1)) : signalColor
-        ToolTip.visible: hovered && ToolTip.text !== ""
-        ToolTip.delay: 500
-        display: text === "" ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-
-        Timer {
-            id: blinkTimer
-            interval: button.cycleDuration / button.__steps
-            repeat: true
-            // Runs on to the end of a started cycle once the blinking stops. A hidden button does not
-            // blink: each step would still have the window draw a frame.
-            running: button.visible && (button.blinking || button.__step !== 0)
-            onTriggered: button.__step = (button.__step + 1) % button.__steps
-        }
-
-        // Shown again, a blink starts from the rest colour.
-        onVisibleChanged: if (!button.visible) button.__step = 0
-    }
-
-    component TimeSetting: TimeComponentLabel {
-        id: timeSetting
-
-        required property string storedTime
-        readonly property alias pickerDialog: picker
-
-        signal timeChosen(string text)
-
-        function hhmm(hours: int, minutes: int): string {
-            return (hours < 10 ? "0" : "") + hours + ":" + (minutes < 10 ? "0" : "") + minutes
-        }
-
-        text: hhmm(picker.hours, picker.minutes)
-        Layout.fillWidth: true
-        onTapped: picker.openWithMode(TimePicker.Mode.Hours)
-
-        Component.onCompleted: {
-            const time = Date.fromLocaleString(Qt.locale(), storedTime, "hh:mm")
-            if (time instanceof Date && !isNaN(time.getTime())) {
-                picker.hours = time.getHours()
-                picker.minutes = time.getMinutes()
-            } else {
-                picker.hours = 0
-                picker.minutes = 0
-            }
-        }
-
-        TimePickerDialog {
-            id: picker
-            is24Hour: true
-            anchors.centerIn: parent
-            onTimeAccepted: timeSetting.timeChosen(timeSetting.hhmm(hours, minutes))
-        }
     }
 
     Timer {
@@ -381,138 +297,12 @@ ToolBar {
         onAccepted: QMLAudio.recordMode = RecordMode.ModeUndefined
     }
 
-    Dialog {
+    NewConcertDialog {
         id: startMeasurementDialog
         objectName: "startMeasurementDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        closePolicy: Popup.NoAutoClose
-        modal: false
-
-        header: HeaderBar {
-            title: qsTr("New Concert")
-        }
-
-        contentItem: GridLayout {
-            columns: 3
-            columnSpacing: 10
-            rowSpacing: 10
-
-            TextField {
-                id: eventNameTextField
-                objectName: "eventNameTextField"
-                visible: AppSettings.concertModeEnabled
-                Layout.columnSpan: 3
-                Layout.fillWidth: true
-                implicitWidth: 250
-                placeholderText: qsTr("Event name : ")
-                validator: RegularExpressionValidator {
-                    regularExpression: /[0-9A-Za-zÀ-ÖØ-öø-ÿ'_ -]{1,30}/
-                }
-            }
-
-            CheckBox {
-                id: timerCheckBox
-                objectName: "timerCheckBox"
-                visible: AppSettings.concertModeEnabled
-                Layout.columnSpan: 3
-                Layout.leftMargin: -5
-                Layout.topMargin: -10
-                Layout.bottomMargin: -10
-                text: qsTr("Enable Concert Timer")
-                checked: AppSettings.recordTimerEnabled
-                onCheckedChanged: AppSettings.recordTimerEnabled = checked
-            }
-
-            Label {
-                visible: AppSettings.concertModeEnabled
-                text: qsTr("Start Time")
-            }
-            TimeSetting {
-                id: startTimeLabel
-                objectName: "startTimeLabel"
-                visible: AppSettings.concertModeEnabled
-                storedTime: AppSettings.recordTimerStartTime
-                pickerDialog.objectName: "startTimePickerDialog"
-                onTimeChosen: text => AppSettings.recordTimerStartTime = text
-            }
-            ToolButton {
-                objectName: "startTimeEditButton"
-                visible: AppSettings.concertModeEnabled
-                icon.source: "qrc:/qt/qml/CommonUI/icons/edit_black_24dp.svg"
-                onClicked: startTimeLabel.pickerDialog.openWithMode(TimePicker.Mode.Hours)
-            }
-
-            Label {
-                visible: AppSettings.concertModeEnabled
-                text: qsTr("End Time")
-            }
-            TimeSetting {
-                id: endTimeLabel
-                objectName: "endTimeLabel"
-                visible: AppSettings.concertModeEnabled
-                storedTime: AppSettings.recordTimerEndTime
-                pickerDialog.objectName: "endTimePickerDialog"
-                onTimeChosen: text => AppSettings.recordTimerEndTime = text
-            }
-            ToolButton {
-                objectName: "endTimeEditButton"
-                visible: AppSettings.concertModeEnabled
-                icon.source: "qrc:/qt/qml/CommonUI/icons/edit_black_24dp.svg"
-                onClicked: endTimeLabel.pickerDialog.openWithMode(TimePicker.Mode.Hours)
-            }
-
-            Label {
-                visible: !AppSettings.concertModeEnabled
-                Layout.columnSpan: 3
-                text: qsTr("Continuous Mode Trigger Value") + " (dBA)"
-            }
-            SpinBox {
-                id: triggerValueBox
-                objectName: "triggerValueBox"
-                visible: !AppSettings.concertModeEnabled
-                Layout.columnSpan: 3
-                Layout.alignment: Qt.AlignHCenter
-                from: 70
-                to: 90
-                stepSize: 1
-                enabled: !QMLAudio.audioRecording
-                Component.onCompleted: value = AppSettings.continuousModeTriggerValue
-                onValueModified: AppSettings.continuousModeTriggerValue = value
-            }
-
-            Label {
-                visible: !AppSettings.concertModeEnabled
-                Layout.columnSpan: 3
-                text: qsTr("Continuous Mode Trigger Time") + " (s)"
-            }
-            SpinBox {
-                id: triggerTimeBox
-                objectName: "triggerTimeBox"
-                visible: !AppSettings.concertModeEnabled
-                Layout.columnSpan: 3
-                Layout.alignment: Qt.AlignHCenter
-                from: 5
-                to: 30
-                stepSize: 1
-                enabled: !QMLAudio.audioRecording
-                Component.onCompleted: value = AppSettings.continuousModeTriggerTime
-                onValueModified: AppSettings.continuousModeTriggerTime = value
-            }
-        }
-
-        footer: DialogFooter {
-            dialog: startMeasurementDialog
-            rejectName: "concertCancelButton"
-            rejectText: qsTr("Cancel")
-            rejectFills: true
-            acceptName: "concertOkButton"
-            acceptText: qsTr("Ok")
-            acceptable: eventNameTextField.text !== "" || !AppSettings.concertModeEnabled
-        }
 
         onAccepted: {
-            QMLAudio.eventName = eventNameTextField.text
+            QMLAudio.eventName = startMeasurementDialog.eventName
             QMLAudio.recordMode = AppSettings.concertModeEnabled ? RecordMode.ModeConcert : RecordMode.ModeAutomatic
             toolBar.requestMeasure()
         }
