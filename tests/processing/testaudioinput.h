@@ -171,3 +171,14 @@ inline std::unique_ptr<AbstractProcessingModule> runningModule(bool p_calibratio
     module->start();
     return module;
 }
+
+// Equal value for value; NaN (the 16 kHz band lies above half of 22050 Hz) equals NaN.
+inline bool sameValues(const QList<double> &p_a, const QList<double> &p_b)
+{
+    if (p_a.size() != p_b.size())
+        return false;
+    for (qsizetype i = 0; i < p_a.size(); ++i)
+        if (!(p_a[i] == p_b[i] || (std::isnan(p_a[i]) && std::isnan(p_b[i]))))
+            return false;
+    return true;
+}
