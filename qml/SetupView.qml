@@ -13,6 +13,41 @@ import CommonUI
 Dialog {
     id: root
 
+    // One page of the wizard: as wide as the view and at least as high; a page taller than the
+    // space the window leaves scrolls, while the footer's buttons stay in view.
+    component PageScroller: ScrollView {
+        id: scroller
+
+        readonly property Item page: contentChildren.length > 0 ? contentChildren[0] : null
+
+        // Taller than its view: the scroll bar shows all the time, beside the page, not over it.
+        readonly property bool scrolls: contentHeight > height - topPadding - bottomPadding + 0.5
+
+        // The page's own size, whether the scroll bar shows or not.
+        implicitWidth: page ? page.implicitWidth : 0
+        implicitHeight: page ? page.implicitHeight : 0
+        padding: 0
+        rightPadding: scrolls ? ScrollBar.vertical.width : 0
+        contentWidth: availableWidth
+        contentHeight: page ? page.implicitHeight : 0
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        ScrollBar.vertical.policy: scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        clip: true
+
+        Binding {
+            target: scroller.page
+            when: scroller.page !== null
+            property: "width"
+            value: scroller.availableWidth
+        }
+        Binding {
+            target: scroller.page
+            when: scroller.page !== null
+            property: "height"
+            value: Math.max(scroller.page ? scroller.page.implicitHeight : 0, scroller.availableHeight)
+        }
+    }
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(implicitWidth, parent ? parent.width - 20 : implicitWidth)
@@ -41,31 +76,38 @@ Dialog {
         interactive: false
         clip: true
 
-        Item {
-            implicitWidth: languageSelector.implicitWidth
-            implicitHeight: languageSelector.implicitHeight
+        PageScroller {
+            objectName: "setupLanguagePage"
 
             LanguageSelector {
                 id: languageSelector
-
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: parent.top
             }
         }
-        UserInfoItem {
-            id: userInfoItem
+        PageScroller {
+            objectName: "setupEstablishmentPage"
 
-            clip: true
-        }
-        RoomConfigItem {
-            id: roomConfigItem
+            UserInfoItem {
+                id: userInfoItem
 
-            clip: true
+                clip: true
+            }
         }
-        MicroSettingsItem {
-            clip: true
-            headerBarVisible: false
+        PageScroller {
+            objectName: "setupConfigurationPage"
+
+            RoomConfigItem {
+                id: roomConfigItem
+
+                clip: true
+            }
+        }
+        PageScroller {
+            objectName: "setupMicrophonePage"
+
+            MicroSettingsItem {
+                clip: true
+                headerBarVisible: false
+            }
         }
     }
 
