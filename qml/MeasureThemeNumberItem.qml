@@ -57,12 +57,16 @@ GroupBox {
             return isFinite(size) ? Math.trunc(size) : 0
         }
 
-        // The level rounded to the nearest whole number as text; no text for a level that is not a
-        // finite number (silence measures -Infinity dB), so that no "NaN" or "-Infinity" shows.
+        // What a read-out shows for a level that is no finite number: a second not measured, a
+        // window without a measured second (never "NaN", never the last number).
+        readonly property string noLevel: "--"
+
+        // The level rounded to the nearest whole number as text; noLevel for a level that is not
+        // a finite number (silence measures -Infinity dB, an unmeasured second NaN).
         function wholeDecibels(level: var): string {
             const value = Number(level)
             if (level === undefined || level === null || level === "" || !isFinite(value))
-                return ""
+                return noLevel
             return String(Math.round(value) + 0)
         }
 

@@ -157,9 +157,9 @@ TestCase {
             { tag: "-0.5", level: -0.5, text: "0" },
             { tag: "-0.51", level: -0.51, text: "-1" },
             { tag: "102.5", level: 102.5, text: "103" },
-            { tag: "NaN", level: NaN, text: "" },
-            { tag: "Infinity", level: Infinity, text: "" },
-            { tag: "-Infinity", level: -Infinity, text: "" }
+            { tag: "NaN", level: NaN, text: "--" },
+            { tag: "Infinity", level: Infinity, text: "--" },
+            { tag: "-Infinity", level: -Infinity, text: "--" }
         ]
     }
     function test_wholeDecibels(data) {

@@ -96,11 +96,12 @@ TestCase {
         verify(Qt.colorEqual(right.measureColor, AppSettings.lowLevelColor))
         TestHooks.setResult("slowLCeqThemeIndex", 2)
         verify(Qt.colorEqual(right.measureColor, AppSettings.middleLevelColor))
-        // Silence measures -Infinity dB: no number rather than "-Infinity".
+        // Silence measures -Infinity dB, a window without a measured second NaN: the same mark
+        // of no number as on the measurement page, never the last number.
         TestHooks.setResult("slowLAeq", -Infinity)
-        compare(left.measureValue, "")
+        compare(left.measureValue, "--")
         TestHooks.setResult("slowLAeq", NaN)
-        compare(left.measureValue, "")
+        compare(left.measureValue, "--")
         AppSettings.establishment = ""
         compare(item(widget, "establishmentLabel").text, "")
     }
