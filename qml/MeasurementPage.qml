@@ -13,7 +13,8 @@ GridLayout {
     // What one row shows, for one weighting.
     component Weighting: QtObject {
         required property bool aWeighted
-        readonly property int row: aWeighted === AppSettings.invertDBValues ? 0 : 1
+        // Rows 1 and 2: row 0 is the no-signal banner's.
+        readonly property int row: aWeighted === AppSettings.invertDBValues ? 1 : 2
         readonly property string type: aWeighted ? "LAeq" : "LCeq"
         readonly property string unit: aWeighted ? "dBA" : "dBC"
         readonly property real slow: aWeighted ? QMLAudio.slowLAeq : QMLAudio.slowLCeq
@@ -24,7 +25,7 @@ GridLayout {
         // The three bands of the row: 250, 500 and 1000 Hz for A, 31, 63 and 125 Hz for C.
         readonly property int firstBand: aWeighted ? 3 : 0
         // The band tile that carries the spectrum title: the top tile of the top row.
-        readonly property int titleBand: row === 0 ? firstBand : -1
+        readonly property int titleBand: row === 1 ? firstBand : -1
         readonly property int maximum: aWeighted ? AppSettings.maxdBA : AppSettings.maxdBC
         readonly property real slowMax: aWeighted ? QMLAudio.slowMaxLAeq : QMLAudio.slowMaxLCeq
         readonly property real raw: aWeighted ? QMLAudio.rawLAeq : QMLAudio.rawLCeq
@@ -38,6 +39,12 @@ GridLayout {
 
         // Equal sides count as portrait: only the slow tiles and the labels show.
         readonly property bool landscape: page.Window.width > page.Window.height
+        readonly property bool fastShown: internal.landscape && AppSettings.displayFastLALCeq
+        readonly property bool bandsShown: internal.landscape && AppSettings.displaySpectrums
+        // The shown columns stand side by side, so that the banner spans exactly them (a column
+        // that only the banner spans would take a share of the width).
+        readonly property int bandsColumn: internal.fastShown ? 2 : 1
+        readonly property int labelsColumn: 1 + (internal.fastShown ? 1 : 0) + (internal.bandsShown ? 1 : 0)
         readonly property list<Weighting> weightings: [
             Weighting { aWeighted: true },
             Weighting { aWeighted: false }
@@ -47,38 +54,34 @@ GridLayout {
         readonly property int labelPixelSize: internal.wholePixels(page.Window.height / 30)
     }
 
-    rows: 2
+    rows: 3
     columns: 4
     uniformCellWidths: true
-    uniformCellHeights: true
 
-    // Over the top edge of the page while the microphone delivers exact zeros: those seconds are
-    // not measured, and the levels shown are those of the measured seconds. It covers the top
-    // row's titles while it shows; a popup takes no cell of the layout.
-    Popup {
+    // Row 0, across the page while the microphone delivers exact zeros: those seconds are not
+    // measured, and the levels shown are those of the measured seconds. The level rows give it
+    // room; hidden, it takes none.
+    Label {
+        id: noSignalBanner
         objectName: "noSignalBanner"
-        visible: QMLAudio.noSignal && page.visible
-        // At the top left of its parent, the page; no layout manages a popup.
-        // qmllint disable Quick.layout-positioning
-        x: 0
-        y: 0
-        width: page.width
-        // qmllint enable Quick.layout-positioning
-        closePolicy: Popup.NoAutoClose
-        modal: false
-        focus: false
-        padding: internal.labelPixelSize / 2
-        Material.background: Material.color(Material.Orange, Material.Shade800)
-        Material.elevation: 6
-
-        contentItem: Label {
-            objectName: "noSignalText"
-            text: qsTr("No signal from the microphone: these seconds are not measured")
-            color: "white"
-            wrapMode: Text.WordWrap
-            horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: Math.max(1, internal.labelPixelSize)
-            font.bold: true
+        Layout.row: 0
+        Layout.column: 0
+        Layout.columnSpan: internal.labelsColumn + 1
+        Layout.fillWidth: true
+        // Its lines decide its height, not its text's natural width.
+        Layout.preferredWidth: 0
+        visible: QMLAudio.noSignal
+        text: qsTr("No signal from the microphone: these seconds are not measured")
+        color: "white"
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: Math.max(1, internal.labelPixelSize)
+        font.bold: true
+        padding: internal.labelPixelSize / 3
+        background: Rectangle {
+            color: Material.color(Material.Orange, Material.Shade800)
+            radius: 2
         }
     }
 
@@ -93,6 +96,9 @@ GridLayout {
             Layout.column: 0
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The two level rows share the height the banner leaves equally.
+            Layout.preferredHeight: 0
+            Layout.verticalStretchFactor: 1
             titleText: internal.slowMinutes + "min"
             measureValue: internal.wholeDecibels(modelData.slow)
             measureIndex: modelData.slowIndex
@@ -120,7 +126,10 @@ GridLayout {
             Layout.column: 1
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: internal.landscape && AppSettings.displayFastLALCeq
+            // The two level rows share the height the banner leaves equally.
+            Layout.preferredHeight: 0
+            Layout.verticalStretchFactor: 1
+            visible: internal.fastShown
             titleText: internal.fastSeconds + "s"
             measureValue: internal.wholeDecibels(modelData.fast)
             measureIndex: modelData.fastIndex
@@ -136,7 +145,7 @@ GridLayout {
         }
     }
 
-    // Column 2: three corrected octave bands of the latest second, in landscape only.
+    // Next column: three corrected octave bands of the latest second, in landscape only.
     Repeater {
         model: internal.weightings
         delegate: ColumnLayout {
@@ -144,10 +153,13 @@ GridLayout {
             required property Weighting modelData
             objectName: "bands" + modelData.type
             Layout.row: modelData.row
-            Layout.column: 2
+            Layout.column: internal.bandsColumn
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: internal.landscape && AppSettings.displaySpectrums
+            // The two level rows share the height the banner leaves equally.
+            Layout.preferredHeight: 0
+            Layout.verticalStretchFactor: 1
+            visible: internal.bandsShown
             uniformCellSizes: true
             spacing: 0
 
@@ -174,7 +186,7 @@ GridLayout {
         }
     }
 
-    // Column 3: maximum in force, highest slow level, raw level and overruns.
+    // Last column: maximum in force, highest slow level, raw level and overruns.
     Repeater {
         model: internal.weightings
         delegate: ColumnLayout {
@@ -189,9 +201,12 @@ GridLayout {
                 qsTr("Duration") + " : " + internal.duration(modelData.overrunTime)
             ]
             Layout.row: modelData.row
-            Layout.column: 3
+            Layout.column: internal.labelsColumn
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The two level rows share the height the banner leaves equally.
+            Layout.preferredHeight: 0
+            Layout.verticalStretchFactor: 1
             uniformCellSizes: true
             spacing: 0
 

@@ -138,20 +138,20 @@ TestCase {
         verify(TestHooks.saveScreenshot(widget.contentItem, "widget-live") !== "")
 
         // Exact zeros, as from a muted microphone: those seconds are not measured, the page says
-        // so over its top while they last, and the fifteen-minute level stays that of the
-        // measured seconds. The signal back, the warning goes by itself.
+        // so in a row of its own above the levels while they last, and the fifteen-minute level
+        // stays that of the measured seconds. The signal back, the warning goes by itself.
         verify(TestHooks.playSilence())
         tryVerify(() => QMLAudio.noSignal, 10000, "the warning comes")
-        const warning = item(page.Overlay.overlay, "noSignalText")
+        const warning = item(page, "noSignalBanner")
         verify(warning.visible)
         compare(warning.text, "No signal from the microphone: these seconds are not measured")
         verify(QMLAudio.audioRecording)
         compare(pageTile.measureValue, String(Math.round(QMLAudio.slowLAeq)))
         verify(isFinite(QMLAudio.slowLAeq))
-        // One line across the top, no deeper than the top row's titles.
         const topTile = item(page, AppSettings.invertDBValues ? "slowLAeq" : "slowLCeq")
-        compare(warning.parent.width, page.width)
-        verify(warning.parent.height < topTile.height / 4)
+        verify(waitForPolish(window))
+        fuzzyCompare(warning.width, page.width, 0.5)
+        verify(warning.y + warning.height <= topTile.y + 0.5, "above the top row")
         waitForRendering(window.contentItem)
         verify(TestHooks.saveWindow(window, "page-no-signal-landscape-dark") !== "")
         window.Material.theme = Material.Light
@@ -160,10 +160,10 @@ TestCase {
         // A page opened in portrait while the warning lasts shows it too, wrapped to its width.
         const portrait = createTemporaryObject(pageComponent, testCase, { width: 600, height: 1000 })
         verify(portrait !== null)
-        tryVerify(() => findChild(portrait.page.Overlay.overlay, "noSignalText") !== null, 2000)
-        const portraitWarning = item(portrait.page.Overlay.overlay, "noSignalText")
+        const portraitWarning = item(portrait.page, "noSignalBanner")
         tryVerify(() => portraitWarning.visible, 2000)
-        verify(portraitWarning.width <= portrait.page.width)
+        verify(waitForPolish(portrait))
+        verify(portraitWarning.width <= portrait.page.width + 0.5)
         waitForRendering(portrait.contentItem)
         verify(TestHooks.saveWindow(portrait, "page-no-signal-portrait-dark") !== "")
         portrait.destroy()
