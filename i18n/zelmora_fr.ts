@@ -403,6 +403,10 @@
         <source>Average sound exposure over 15 minutes</source>
         <translation>Exposition moyenne sur 15 minutes</translation>
     </message>
+    <message>
+        <source>No signal from the microphone: these seconds are not measured</source>
+        <translation>Aucun signal du micro : ces secondes ne sont pas mesurées</translation>
+    </message>
 </context>
 <context>
     <name>MenuPanel</name>

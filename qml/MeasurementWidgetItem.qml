@@ -152,5 +152,35 @@ ApplicationWindow {
                 colorizationColor: window.Material.accent
             }
         }
+
+        // Beside the logo, in the cells the hidden vendor image leaves, while the microphone
+        // delivers exact zeros: the levels above are those of the measured seconds only. No higher
+        // than the logo, so the level tiles keep their size.
+        Label {
+            id: noSignalLabel
+            objectName: "noSignalLabel"
+            Layout.row: 4
+            Layout.column: 2
+            Layout.columnSpan: 2
+            Layout.fillWidth: true
+            Layout.preferredWidth: window.width / 2
+            Layout.preferredHeight: window.height / 8
+            Layout.maximumHeight: window.height / 8
+            visible: QMLAudio.noSignal
+            text: qsTr("No signal from the microphone: these seconds are not measured")
+            color: "white"
+            font.bold: true
+            font.pixelSize: Math.max(1, Math.trunc(window.height / 16))
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 1
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            padding: 4
+            background: Rectangle {
+                color: Material.color(Material.Orange, Material.Shade800)
+                radius: 2
+            }
+        }
     }
 }
