@@ -74,6 +74,29 @@ ToolBar {
             rehearsalBlinks: measuring
         }
     }
+    // Width of one cell when the visible cells share the row equally.
+    readonly property real cellShare: {
+        let count = 0
+        for (const cell of menuLayout.children)
+            if (cell.visible)
+                ++count
+        return count > 0 ? Math.max(0, (menuLayout.width - menuLayout.spacing * (count - 1)) / count) : 0
+    }
+    // Whether every visible cell shows its whole content in an equal share of the row. Otherwise
+    // (a warning adds a cell, say) each cell gets at least what its content needs and the others
+    // give up what they can spare.
+    readonly property bool cellsFitShare: {
+        for (const cell of menuLayout.children)
+            if (cell.visible && cell.Layout.minimumWidth + cell.Layout.leftMargin > cellShare + 0.5)
+                return false
+        return true
+    }
+
+    // The narrowest a read-out may get: its text at the smallest size its fit mode shrinks to.
+    function fitWidth(label: Label): real {
+        return label.font.pixelSize > 0 ? Math.ceil(label.implicitWidth * label.minimumPixelSize / label.font.pixelSize) : 0
+    }
+
     readonly property var cells: recordCells(QMLAudio.recordMode, QMLAudio.recordState, QMLAudio.audioRecording,
                                              QMLAudio.audioMeasuring, AppSettings.recordTimerEnabled)
 
@@ -121,7 +144,7 @@ ToolBar {
         id: menuLayout
         objectName: "menuLayout"
         anchors.fill: parent
-        uniformCellSizes: toolBar.landscape
+        uniformCellSizes: toolBar.landscape && toolBar.cellsFitShare
 
         ComboBox {
             id: devicesComboxBox
@@ -129,6 +152,10 @@ ToolBar {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.leftMargin: menuButton.width
+            // The room's whole name, with the box's paddings and its indicator.
+            Layout.minimumWidth: Math.max(implicitWidth, Math.ceil(roomNameMetrics.advanceWidth) + leftPadding + rightPadding
+                                          + (contentItem ? contentItem.leftPadding + contentItem.rightPadding : 0) + 1)
+            Layout.preferredWidth: Math.max(0, toolBar.cellShare - menuButton.width)
             model: QMLRoomModel
             textRole: "display"
             currentIndex: AppSettings.roomIndex
@@ -138,6 +165,12 @@ ToolBar {
             onActivated: index => AppSettings.roomIndex = index
             // A change of the list may move the box's own index: show the stored room again.
             onCountChanged: currentIndex = Qt.binding(() => AppSettings.roomIndex)
+
+            TextMetrics {
+                id: roomNameMetrics
+                font: devicesComboxBox.font
+                text: devicesComboxBox.displayText
+            }
         }
 
         Label {
@@ -145,6 +178,8 @@ ToolBar {
             objectName: "clockLabel"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.minimumWidth: toolBar.fitWidth(clockLabel)
+            Layout.preferredWidth: toolBar.cellShare
             text: toolBar.currentTime
             font.pixelSize: Math.max(1, menuLayout.height / 2)
             fontSizeMode: Label.Fit
@@ -157,6 +192,8 @@ ToolBar {
             objectName: "customCustomTimerItem"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.minimumWidth: toolBar.fitWidth(customCustomTimerItem)
+            Layout.preferredWidth: toolBar.cellShare
             visible: toolBar.cells.elapsedVisible
             text: toolBar.elapsedText(QMLAudio.elapsedTime)
             font.pixelSize: Math.max(1, menuLayout.height / 1.25)
@@ -169,6 +206,8 @@ ToolBar {
         BlinkingButton {
             id: statusButton
             objectName: "statusButton"
+            Layout.minimumWidth: implicitWidth
+            Layout.preferredWidth: toolBar.cellShare
             restColor: toolBar.Material.background
             readonly property string statusText: toolBar.missingStep === "microphone" ? qsTr("Microphone Not Found")
                                                : toolBar.missingStep === "calibration" ? qsTr("Calibration Needed")
@@ -196,6 +235,8 @@ ToolBar {
         BlinkingButton {
             id: noSignalButton
             objectName: "noSignalButton"
+            Layout.minimumWidth: implicitWidth
+            Layout.preferredWidth: toolBar.cellShare
             restColor: toolBar.Material.background
             readonly property string warningText: qsTr("No signal from the microphone: these seconds are not measured")
             visible: QMLAudio.noSignal
@@ -210,6 +251,8 @@ ToolBar {
         BlinkingButton {
             id: recordButton
             objectName: "recordButton"
+            Layout.minimumWidth: implicitWidth
+            Layout.preferredWidth: toolBar.cellShare
             restColor: toolBar.Material.background
             readonly property string kindText: AppSettings.concertModeEnabled ? qsTr("Concert") : qsTr("Automatic")
             visible: toolBar.cells.recordVisible
@@ -230,6 +273,8 @@ ToolBar {
         BlinkingButton {
             id: rehearsalButton
             objectName: "rehearsalButton"
+            Layout.minimumWidth: implicitWidth
+            Layout.preferredWidth: toolBar.cellShare
             restColor: toolBar.Material.background
             visible: toolBar.cells.rehearsalVisible
             signalColor: Material.color(Material.Green)
@@ -245,6 +290,8 @@ ToolBar {
         ToolButton {
             id: audienceButton
             objectName: "audienceButton"
+            Layout.minimumWidth: implicitWidth
+            Layout.preferredWidth: toolBar.cellShare
             readonly property string audienceText: AppSettings.adultModeEnabled ? qsTr("Adult Mode") : qsTr("Child Mode")
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -263,6 +310,8 @@ ToolBar {
         ToolButton {
             id: fullScreenButton
             objectName: "fullScreenButton"
+            Layout.minimumWidth: implicitWidth
+            Layout.preferredWidth: toolBar.cellShare
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: Qt.platform.pluginName !== "eglfs"
