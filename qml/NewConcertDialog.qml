@@ -61,6 +61,9 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
+    // No larger than the window: the form scrolls, the answers stay in view.
+    width: Math.min(implicitWidth, parent ? parent.width - 20 : implicitWidth)
+    height: Math.min(implicitHeight, parent ? parent.height - 20 : implicitHeight)
     closePolicy: Popup.NoAutoClose
     modal: false
 
@@ -69,102 +72,106 @@ Dialog {
     }
 
     // The rows of a concert, or those of an automatic record.
-    contentItem: ColumnLayout {
-        GridLayout {
-            visible: AppSettings.concertModeEnabled
-            columns: 3
-            columnSpacing: 10
-            rowSpacing: 10
+    contentItem: FormScrollView {
+        objectName: "concertForm"
 
-            TextField {
-                id: eventNameTextField
-                objectName: "eventNameTextField"
-                Layout.columnSpan: 3
-                Layout.fillWidth: true
-                implicitWidth: 250
-                placeholderText: qsTr("Event name : ")
-                validator: RegularExpressionValidator {
-                    regularExpression: /[0-9A-Za-zÀ-ÖØ-öø-ÿ'_ -]{1,30}/
+        ColumnLayout {
+            GridLayout {
+                visible: AppSettings.concertModeEnabled
+                columns: 3
+                columnSpacing: 10
+                rowSpacing: 10
+
+                TextField {
+                    id: eventNameTextField
+                    objectName: "eventNameTextField"
+                    Layout.columnSpan: 3
+                    Layout.fillWidth: true
+                    implicitWidth: 250
+                    placeholderText: qsTr("Event name : ")
+                    validator: RegularExpressionValidator {
+                        regularExpression: /[0-9A-Za-zÀ-ÖØ-öø-ÿ'_ -]{1,30}/
+                    }
+                }
+
+                CheckBox {
+                    id: timerCheckBox
+                    objectName: "timerCheckBox"
+                    Layout.columnSpan: 3
+                    Layout.leftMargin: -5
+                    Layout.topMargin: -10
+                    Layout.bottomMargin: -10
+                    text: qsTr("Enable Concert Timer")
+                    checked: AppSettings.recordTimerEnabled
+                    onCheckedChanged: AppSettings.recordTimerEnabled = checked
+                }
+
+                Label {
+                    text: qsTr("Start Time")
+                }
+                TimeSetting {
+                    id: startTimeLabel
+                    objectName: "startTimeLabel"
+                    storedTime: AppSettings.recordTimerStartTime
+                    pickerDialog.objectName: "startTimePickerDialog"
+                    onTimeChosen: text => AppSettings.recordTimerStartTime = text
+                }
+                ToolButton {
+                    objectName: "startTimeEditButton"
+                    icon.source: "qrc:/qt/qml/CommonUI/icons/edit_black_24dp.svg"
+                    onClicked: startTimeLabel.pickerDialog.openWithMode(TimePicker.Mode.Hours)
+                }
+
+                Label {
+                    text: qsTr("End Time")
+                }
+                TimeSetting {
+                    id: endTimeLabel
+                    objectName: "endTimeLabel"
+                    storedTime: AppSettings.recordTimerEndTime
+                    pickerDialog.objectName: "endTimePickerDialog"
+                    onTimeChosen: text => AppSettings.recordTimerEndTime = text
+                }
+                ToolButton {
+                    objectName: "endTimeEditButton"
+                    icon.source: "qrc:/qt/qml/CommonUI/icons/edit_black_24dp.svg"
+                    onClicked: endTimeLabel.pickerDialog.openWithMode(TimePicker.Mode.Hours)
                 }
             }
 
-            CheckBox {
-                id: timerCheckBox
-                objectName: "timerCheckBox"
-                Layout.columnSpan: 3
-                Layout.leftMargin: -5
-                Layout.topMargin: -10
-                Layout.bottomMargin: -10
-                text: qsTr("Enable Concert Timer")
-                checked: AppSettings.recordTimerEnabled
-                onCheckedChanged: AppSettings.recordTimerEnabled = checked
-            }
+            ColumnLayout {
+                visible: !AppSettings.concertModeEnabled
+                spacing: 10
 
-            Label {
-                text: qsTr("Start Time")
-            }
-            TimeSetting {
-                id: startTimeLabel
-                objectName: "startTimeLabel"
-                storedTime: AppSettings.recordTimerStartTime
-                pickerDialog.objectName: "startTimePickerDialog"
-                onTimeChosen: text => AppSettings.recordTimerStartTime = text
-            }
-            ToolButton {
-                objectName: "startTimeEditButton"
-                icon.source: "qrc:/qt/qml/CommonUI/icons/edit_black_24dp.svg"
-                onClicked: startTimeLabel.pickerDialog.openWithMode(TimePicker.Mode.Hours)
-            }
+                Label {
+                    text: qsTr("Continuous Mode Trigger Value") + " (dBA)"
+                }
+                SpinBox {
+                    id: triggerValueBox
+                    objectName: "triggerValueBox"
+                    Layout.alignment: Qt.AlignHCenter
+                    from: 70
+                    to: 90
+                    stepSize: 1
+                    enabled: !QMLAudio.audioRecording
+                    Component.onCompleted: value = AppSettings.continuousModeTriggerValue
+                    onValueModified: AppSettings.continuousModeTriggerValue = value
+                }
 
-            Label {
-                text: qsTr("End Time")
-            }
-            TimeSetting {
-                id: endTimeLabel
-                objectName: "endTimeLabel"
-                storedTime: AppSettings.recordTimerEndTime
-                pickerDialog.objectName: "endTimePickerDialog"
-                onTimeChosen: text => AppSettings.recordTimerEndTime = text
-            }
-            ToolButton {
-                objectName: "endTimeEditButton"
-                icon.source: "qrc:/qt/qml/CommonUI/icons/edit_black_24dp.svg"
-                onClicked: endTimeLabel.pickerDialog.openWithMode(TimePicker.Mode.Hours)
-            }
-        }
-
-        ColumnLayout {
-            visible: !AppSettings.concertModeEnabled
-            spacing: 10
-
-            Label {
-                text: qsTr("Continuous Mode Trigger Value") + " (dBA)"
-            }
-            SpinBox {
-                id: triggerValueBox
-                objectName: "triggerValueBox"
-                Layout.alignment: Qt.AlignHCenter
-                from: 70
-                to: 90
-                stepSize: 1
-                enabled: !QMLAudio.audioRecording
-                Component.onCompleted: value = AppSettings.continuousModeTriggerValue
-                onValueModified: AppSettings.continuousModeTriggerValue = value
-            }
-
-            Label {
-                text: qsTr("Continuous Mode Trigger Time") + " (s)"
-            }
-            SpinBox {
-                id: triggerTimeBox
-                objectName: "triggerTimeBox"
-                Layout.alignment: Qt.AlignHCenter
-                from: 5
-                to: 30
-                stepSize: 1
-                enabled: !QMLAudio.audioRecording
-                Component.onCompleted: value = AppSettings.continuousModeTriggerTime
-                onValueModified: AppSettings.continuousModeTriggerTime = value
+                Label {
+                    text: qsTr("Continuous Mode Trigger Time") + " (s)"
+                }
+                SpinBox {
+                    id: triggerTimeBox
+                    objectName: "triggerTimeBox"
+                    Layout.alignment: Qt.AlignHCenter
+                    from: 5
+                    to: 30
+                    stepSize: 1
+                    enabled: !QMLAudio.audioRecording
+                    Component.onCompleted: value = AppSettings.continuousModeTriggerTime
+                    onValueModified: AppSettings.continuousModeTriggerTime = value
+                }
             }
         }
     }

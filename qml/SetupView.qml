@@ -13,41 +13,6 @@ import CommonUI
 Dialog {
     id: root
 
-    // One page of the wizard: as wide as the view and at least as high; a page taller than the
-    // space the window leaves scrolls, while the footer's buttons stay in view.
-    component PageScroller: ScrollView {
-        id: scroller
-
-        readonly property Item page: contentChildren.length > 0 ? contentChildren[0] : null
-
-        // Taller than its view: the scroll bar shows all the time, beside the page, not over it.
-        readonly property bool scrolls: contentHeight > height - topPadding - bottomPadding + 0.5
-
-        // The page's own size, whether the scroll bar shows or not.
-        implicitWidth: page ? page.implicitWidth : 0
-        implicitHeight: page ? page.implicitHeight : 0
-        padding: 0
-        rightPadding: scrolls ? ScrollBar.vertical.width : 0
-        contentWidth: availableWidth
-        contentHeight: page ? page.implicitHeight : 0
-        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-        ScrollBar.vertical.policy: scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-        clip: true
-
-        Binding {
-            target: scroller.page
-            when: scroller.page !== null
-            property: "width"
-            value: scroller.availableWidth
-        }
-        Binding {
-            target: scroller.page
-            when: scroller.page !== null
-            property: "height"
-            value: Math.max(scroller.page ? scroller.page.implicitHeight : 0, scroller.availableHeight)
-        }
-    }
-
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(implicitWidth, parent ? parent.width - 20 : implicitWidth)
@@ -76,14 +41,14 @@ Dialog {
         interactive: false
         clip: true
 
-        PageScroller {
+        FormScrollView {
             objectName: "setupLanguagePage"
 
             LanguageSelector {
                 id: languageSelector
             }
         }
-        PageScroller {
+        FormScrollView {
             objectName: "setupEstablishmentPage"
 
             UserInfoItem {
@@ -92,7 +57,7 @@ Dialog {
                 clip: true
             }
         }
-        PageScroller {
+        FormScrollView {
             objectName: "setupConfigurationPage"
 
             RoomConfigItem {
@@ -101,7 +66,7 @@ Dialog {
                 clip: true
             }
         }
-        PageScroller {
+        FormScrollView {
             objectName: "setupMicrophonePage"
 
             MicroSettingsItem {
