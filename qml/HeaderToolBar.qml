@@ -153,8 +153,11 @@ ToolBar {
             Layout.fillHeight: true
             Layout.leftMargin: menuButton.width
             // The room's whole name, with the box's paddings and its indicator.
-            Layout.minimumWidth: Math.max(implicitWidth, Math.ceil(roomNameMetrics.advanceWidth) + leftPadding + rightPadding
-                                          + (contentItem ? contentItem.leftPadding + contentItem.rightPadding : 0) + 1)
+            Layout.minimumWidth: {
+                const field = devicesComboxBox.contentItem as TextInput
+                return Math.max(implicitWidth, Math.ceil(roomNameMetrics.advanceWidth) + leftPadding + rightPadding
+                                + (field ? field.leftPadding + field.rightPadding : 0) + 1)
+            }
             Layout.preferredWidth: Math.max(0, toolBar.cellShare - menuButton.width)
             model: QMLRoomModel
             textRole: "display"
