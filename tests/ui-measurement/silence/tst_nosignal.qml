@@ -279,5 +279,9 @@ TestCase {
                        + cell.width + " < " + cell.implicitWidth)
         }
         verify(TestHooks.saveWindow(window, "main-no-signal-" + data.tag.replace(/ /g, "-")) !== "")
+        // Hovered, the cell gives the whole sentence.
+        mouseMove(warningCell, warningCell.width / 2, warningCell.height / 2)
+        tryVerify(() => warningCell.ToolTip.visible, 3000, "the tool tip shows")
+        mouseMove(window.contentItem, 5, window.height - 5)
     }
 }
