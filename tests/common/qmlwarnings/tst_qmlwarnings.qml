@@ -1,0 +1,83 @@
+import QtQuick
+import QtTest
+
+// What a warning of the QML engine does to the QML tests (tests/common/qmltestmain.cpp). The
+// output of this file is checked by its test (tests/ui-modules/CMakeLists.txt): the functions named
+// "Fails" fail, those named "Passes" pass, and the warning of the object below, which comes while
+// the file loads, fails the program at its end.
+TestCase {
+    id: testCase
+    name: "QmlWarnings"
+    when: windowShown
+
+    // Created with the file, before any test function.
+    Item {
+        property Item none: null
+        width: none.width
+    }
+
+    Component {
+        id: nullReader
+        Item {
+            property Item none: null
+            width: none.width
+        }
+    }
+    Component {
+        id: throwingHandler
+        Item {
+            signal poked
+            onPoked: undefinedFunction()
+        }
+    }
+    Component {
+        id: destructionThrows
+        Item {
+            Component.onDestruction: undefinedFunction()
+        }
+    }
+    Component {
+        id: missingImage
+        Image {
+            source: "qrc:/no/such/picture.svg"
+        }
+    }
+
+    function test_bindingFails() {
+        verify(createTemporaryObject(nullReader, testCase))
+    }
+    function test_handlerFails() {
+        const item = createTemporaryObject(throwingHandler, testCase)
+        verify(item)
+        item.poked()
+    }
+    function test_imageFails() {
+        const image = createTemporaryObject(missingImage, testCase)
+        verify(image)
+        tryCompare(image, "status", Image.Error)
+    }
+    // Each of the rows fails on its own: the warning is armed anew for each.
+    function test_rowsFail_data() {
+        return [{ tag: "first" }, { tag: "second" }]
+    }
+    function test_rowsFail() {
+        verify(createTemporaryObject(nullReader, testCase))
+    }
+    // The temporary objects are destroyed after the function and its cleanup: still its own.
+    function test_destructionFails() {
+        verify(createTemporaryObject(destructionThrows, testCase))
+    }
+    // A warning that the function expects is taken by ignoreWarning.
+    function test_ignoredPasses() {
+        ignoreWarning(/TypeError: Cannot read property 'width' of null/)
+        verify(createTemporaryObject(nullReader, testCase))
+    }
+    // Messages of the program's C++ code (here a refused setting) and of the test's own console are
+    // no warnings of a document.
+    function test_otherMessagesPass() {
+        const before = AppSettings.fastIntegrationTime
+        AppSettings.fastIntegrationTime = -1
+        compare(AppSettings.fastIntegrationTime, before)
+        console.warn("a message of the test itself")
+    }
+}
