@@ -4,6 +4,7 @@
 #include "qmlaudiointerface.h"
 #include "qmlcorrectionresultmodel.h"
 #include "qmlrealtimemodel.h"
+#include "updatemgr.h"
 #include "ummsignal.h"
 
 #include <cmath>
@@ -20,6 +21,7 @@
 #include <QJSValue>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
@@ -137,6 +139,26 @@ QString TestHooks::renderSvg(const QUrl &p_url, const QString &p_name, int p_siz
     return image.save(path) ? path : QString();
 }
 
+QSize TestHooks::imageSize(const QString &p_path) const
+{
+    return QImageReader(p_path).size();
+}
+
+int TestHooks::pixelsUnlike(const QString &p_path, const QColor &p_color) const
+{
+    const QImage image = QImage(p_path).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return -1;
+    const QRgb colour = p_color.rgba();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            count += line[x] != colour ? 1 : 0;
+    }
+    return count;
+}
+
 QString TestHooks::saveScreenshot(QQuickItem *p_item, const QString &p_name)
 {
     const QString path = screenshotPath(p_name);
@@ -237,6 +259,12 @@ int TestHooks::restarts() { return s_restarts; }
 
 int TestHooks::powerOffs() { return s_powerOffs; }
 
+bool TestHooks::updaterRunning() const
+{
+    const QProcess *updater = UpdateMgr::instance()->findChild<QProcess *>();
+    return updater && updater->state() != QProcess::NotRunning;
+}
+
 void TestHooks::clearOpenedUrls()
 {
     m_opened.clear();
@@ -274,6 +302,11 @@ bool TestHooks::pressKey(QQuickItem *p_item, int p_key)
     QKeyEvent release(QEvent::KeyRelease, p_key, press.modifiers());
     QCoreApplication::sendEvent(p_item, &release);
     return press.isAccepted();
+}
+
+QStringList TestHooks::fileNames(const QUrl &p_folder, const QString &p_pattern) const
+{
+    return QDir(localPath(p_folder), p_pattern, QDir::Name, QDir::Files).entryList();
 }
 
 QStringList TestHooks::homeFiles(const QString &p_pattern) const

@@ -7,11 +7,13 @@
 // open, hands messages to the program's message handler, presses keys on an item and reads and
 // writes files.
 
+#include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSize>
 #include <QSizeF>
 #include <QStringList>
 #include <QUrl>
@@ -54,6 +56,11 @@ public:
     // its longer side, and saves it like a screenshot (so a picture can be looked at where the
     // image plugin is missing).
     Q_INVOKABLE QString renderSvg(const QUrl &p_url, const QString &p_name, int p_size) const;
+    // The size of an image file (a saved screenshot), invalid when it cannot be read.
+    Q_INVOKABLE QSize imageSize(const QString &p_path) const;
+    // How many pixels of an image file differ from p_color (what a picture draws on its
+    // background); -1 when the file cannot be read.
+    Q_INVOKABLE int pixelsUnlike(const QString &p_path, const QColor &p_color) const;
     // Renders p_item (grabToImage) and saves it as screenshotFolder/p_name.png. Returns the file's
     // path, or an empty text when the item could not be grabbed or saved.
     Q_INVOKABLE QString saveScreenshot(QQuickItem *p_item, const QString &p_name);
@@ -86,6 +93,9 @@ public:
     static int restarts();
     static int powerOffs();
 
+    // Whether the update manager's updater tool is starting or running.
+    Q_INVOKABLE bool updaterRunning() const;
+
     // The addresses handed to the platform to open (caught, nothing is opened).
     QStringList openedUrls() const { return m_opened; }
     Q_INVOKABLE void clearOpenedUrls();
@@ -103,6 +113,9 @@ public:
     Q_INVOKABLE bool pressKey(QQuickItem *p_item, int p_key);
 
     // Files.
+    // The names of the files in a folder (a resource or a local folder) that match the wildcard
+    // p_pattern, sorted.
+    Q_INVOKABLE QStringList fileNames(const QUrl &p_folder, const QString &p_pattern) const;
     // The paths of the files below the home whose names match p_pattern, sorted.
     Q_INVOKABLE QStringList homeFiles(const QString &p_pattern) const;
     // The file's text read as Latin-1 (the record files' encoding), empty when it cannot be read.

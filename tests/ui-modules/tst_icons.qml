@@ -46,7 +46,10 @@ TestCase {
             .concat(zelmoraIcons.map(name => ({ tag: "zelmora/" + name, address: zelmora + name })))
     }
 
+    // The lists hold every icon that the modules carry, and only those.
     function test_count() {
+        compare(Array.from(TestHooks.fileNames(commonUi, "*.svg")), commonUiIcons.map(name => name + ".svg").sort())
+        compare(Array.from(TestHooks.fileNames(zelmora, "*.svg")), zelmoraIcons.map(name => name + ".svg").sort())
         compare(commonUiIcons.length, 30)
         compare(zelmoraIcons.length, 21)
     }
@@ -65,18 +68,36 @@ TestCase {
     function test_imageLoads_data() {
         const rows = []
         for (const icon of icons()) {
-            rows.push({ tag: icon.tag + ".svg", source: icon.address + ".svg" })
-            rows.push({ tag: icon.tag, source: icon.address })
+            rows.push({ tag: icon.tag + ".svg", source: icon.address + ".svg", file: icon.address + ".svg" })
+            rows.push({ tag: icon.tag, source: icon.address, file: icon.address + ".svg" })
         }
         return rows
     }
     function test_imageLoads(data) {
-        if (!TestHooks.svgImages)
-            skip("the image loader has no SVG plugin here (package qt6-svg-plugins)")
-        const image = createTemporaryObject(imageComponent, testCase, { source: data.source })
+        verify(TestHooks.svgImages, "the image loader decodes SVG files (package qt6-svg-plugins)")
+        const grey = "#808080"
+        const frame = createTemporaryQmlObject("import QtQuick; Rectangle { color: \"" + grey + "\" }", testCase)
+        const image = createTemporaryObject(imageComponent, frame, { source: data.source })
         verify(image)
         tryCompare(image, "status", Image.Ready)
-        verify(image.implicitHeight > 0)
+        // At the size that the file declares, and drawn: on grey, pixels take the icon's colour.
+        const size = TestHooks.svgSize(data.file)
+        compare(image.implicitWidth, size.width)
+        compare(image.implicitHeight, size.height)
+        frame.width = image.width
+        frame.height = image.height
+        waitForRendering(frame)
+        const picture = grabImage(frame)
+        compare(picture.width, size.width)
+        compare(picture.height, size.height)
+        let drawn = 0
+        for (let x = 0; x < picture.width; ++x) {
+            for (let y = 0; y < picture.height; ++y) {
+                if (!Qt.colorEqual(picture.pixel(x, y), grey))
+                    ++drawn
+            }
+        }
+        verify(drawn > 0, data.source + " draws nothing")
     }
 
     // Own pictures, drawn large so that a person can look at them.
@@ -84,6 +105,14 @@ TestCase {
         return ownPictures.map(name => ({ tag: name, address: zelmora + name + ".svg" }))
     }
     function test_ownPictureSheet(data) {
-        verify(TestHooks.renderSvg(data.address, "icon-" + data.tag, 192) !== "")
+        const path = TestHooks.renderSvg(data.address, "icon-" + data.tag, 192)
+        verify(path !== "")
+        // 192 pixels on its longer side, in the proportions of the picture, and drawn on the grey
+        // (#a0a0a4) below it.
+        const declared = TestHooks.svgSize(data.address)
+        const saved = TestHooks.imageSize(path)
+        compare(Math.max(saved.width, saved.height), 192)
+        fuzzyCompare(saved.width / saved.height, declared.width / declared.height, 0.05)
+        verify(TestHooks.pixelsUnlike(path, "#a0a0a4") > 0, data.address + " draws nothing")
     }
 }

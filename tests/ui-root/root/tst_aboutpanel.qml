@@ -115,6 +115,8 @@ TestCase {
         compare(String(button.icon.source), "qrc:/qt/qml/CommonUI/icons/" + data.icon)
         compare(button.ToolTip.text, data.tip)
 
+        // No run of an earlier test (the check at start) is still to answer.
+        tryVerify(() => !TestHooks.updaterRunning(), 10000, "an earlier run of the updater has ended")
         messageSpy.clear()
         answerSpy.clear()
         if (data.enabled) {
@@ -128,8 +130,10 @@ TestCase {
             answerSpy.wait(10000)
             compare(UpdateMgr.updateAvailable, false)
         } else {
-            wait(50)
+            // A run either fails at once, answering before the call returns, or leaves the updater
+            // starting until the event loop hears of its end.
             compare(answerSpy.count, 0)
+            verify(!TestHooks.updaterRunning(), "no updater was started")
         }
         compare(messageSpy.count, data.message ? 1 : 0)
     }
