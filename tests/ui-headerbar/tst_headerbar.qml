@@ -152,5 +152,23 @@ TestCase {
     function test_screenshots(data) {
         const window = openWindow(data.width, data.height, data.dark)
         verify(TestHooks.saveScreenshot(window.contentItem.parent, "headerbar-" + data.tag) !== "")
+        // The bars and the text between them lie in the window one below the other.
+        const shown = window.implicitBar.parent.children
+        const outside = Shown.outside(shown, window.contentItem)
+        verify(outside.length === 0, outside.join("; "))
+        const overlapping = Shown.overlapping(shown)
+        verify(overlapping.length === 0, overlapping.join("; "))
+        // Each title stands out from its bar, centred on it and within its height (a title wider
+        // than its bar runs over the bar's ends); the short one fits its bar's width.
+        for (const bar of [window.implicitBar, window.stretchedBar]) {
+            const title = titleOf(bar)
+            verify(!Qt.colorEqual(title.color, bar.background.color), bar.title)
+            verify(title.contentHeight <= bar.height, bar.title + ": " + title.contentHeight + " > " + bar.height)
+            const centre = title.mapToItem(bar, title.width / 2, title.height / 2)
+            fuzzyCompare(centre.x, bar.width / 2, 1, bar.title)
+            fuzzyCompare(centre.y, bar.height / 2, 1, bar.title)
+        }
+        const short = titleOf(window.implicitBar)
+        verify(short.contentWidth <= window.implicitBar.availableWidth, short.contentWidth + " > " + window.implicitBar.availableWidth)
     }
 }

@@ -178,6 +178,10 @@ TestCase {
         pane.Material.theme = data.dark ? Material.Dark : Material.Light
         waitForRendering(pane)
         verify(TestHooks.saveScreenshot(pane, "testview-" + data.tag) !== "")
+        // The view takes the theme asked for and no text is cut short.
+        compare(pane.view.Material.theme, data.dark ? Material.Dark : Material.Light)
+        const cut = Shown.cutTexts(pane)
+        verify(cut.length === 0, cut.join("; "))
     }
 
     function test_debugOutline() {

@@ -331,5 +331,22 @@ TestCase {
         showSample()
         const page = openPage(data.width, data.height, data.dark)
         verify(TestHooks.saveScreenshot(page.parent.parent, "page-" + data.tag) !== "")
+        // The cells of both rows inside the page without overlapping, the fast column only in
+        // landscape when asked for, the inverted order with LAeq on top, and no text cut short.
+        const cells = []
+        for (const type of ["LAeq", "LCeq"]) {
+            for (const column of ["slow", "fast", "bands", "labels"])
+                cells.push(item(page, column + type))
+            compare(item(page, "fast" + type).visible, data.width > data.height && data.fast !== false, "fast" + type)
+        }
+        const top = data.invert === true ? "LAeq" : "LCeq"
+        const bottom = top === "LAeq" ? "LCeq" : "LAeq"
+        verify(item(page, "slow" + top).y < item(page, "slow" + bottom).y, top + " on top")
+        const outside = Shown.outside(cells, page)
+        verify(outside.length === 0, outside.join("; "))
+        const overlapping = Shown.overlapping(cells)
+        verify(overlapping.length === 0, overlapping.join("; "))
+        const cut = Shown.cutTexts(page)
+        verify(cut.length === 0, cut.join("; "))
     }
 }

@@ -167,5 +167,18 @@ TestCase {
         TestHooks.setResult("slowLCeqThemeIndex", 3)
         const widget = openWidget(data.width, data.height)
         verify(screenshot(widget, "widget-" + data.tag) !== "")
+        // Both levels in whole decibels and the establishment's name, inside the window, side by
+        // side and not cut short.
+        const left = item(widget, "laeqTile")
+        const right = item(widget, "lceqTile")
+        compare(left.measureValue, "100")
+        compare(right.measureValue, "121")
+        const shown = [left, right, item(widget, "establishmentLabel")]
+        const outside = Shown.outside(shown, widget.contentItem)
+        verify(outside.length === 0, outside.join("; "))
+        const overlapping = Shown.overlapping(shown)
+        verify(overlapping.length === 0, overlapping.join("; "))
+        const cut = Shown.cutTexts(widget.contentItem)
+        verify(cut.length === 0, cut.join("; "))
     }
 }

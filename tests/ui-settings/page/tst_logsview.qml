@@ -181,6 +181,16 @@ TestCase {
         for (let i = 1; i <= 40; ++i)
             TestHooks.logInfo("message " + i + " of the log view screenshot")
         waitForRendering(view)
+        // The text holds the forty lines, the view's controls lie inside it and are not cut short,
+        // and the end of the log is in view.
+        const p = parts(view)
+        tryVerify(() => p.text.text.indexOf("message 40 of the log view screenshot") >= 0)
+        verify(p.text.text.indexOf("message 1 of the log view screenshot") >= 0)
+        const outside = Shown.outside([p.box, p.spin, p.scroller], view)
+        verify(outside.length === 0, outside.join("; "))
+        const cut = Shown.cutTexts(view)
+        verify(cut.length === 0, cut.join("; "))
+        tryVerify(() => Math.abs(p.scroller.contentY - view.getEndPos()) < 1, 5000, "the end is in view")
         verify(TestHooks.saveScreenshot(view, "logsview") !== "")
     }
 }
