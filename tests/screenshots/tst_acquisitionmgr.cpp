@@ -68,6 +68,24 @@ private:
         QCOMPARE(m_window->property("menuModelCount").toInt(), p_pages.size());
     }
 
+    // The window of the cases on page p_index of the three pages. The first case that needs it
+    // makes it: the manager takes the engine of the first object created, once.
+    void openWindow(int p_index)
+    {
+        if (!m_window) {
+            m_engine = new QQmlApplicationEngine(this);
+            connect(m_engine, &QQmlApplicationEngine::objectCreated, mgr(), &AcquisitionMgr::onReady);
+            m_engine->load(QUrl(QStringLiteral("qrc:/pages.qml")));
+            QCOMPARE(m_engine->rootObjects().size(), 1);
+            m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+            QVERIFY(m_window);
+            QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        }
+        setPages(kPages);
+        m_window->setProperty("currentIndex", p_index);
+        QCOMPARE(m_window->property("currentIndex").toInt(), p_index);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -75,8 +93,11 @@ private Q_SLOTS:
         mgr()->setScreenshotFolder(m_dir.path() + QStringLiteral("/shots"));
     }
 
+    void init() { mgr()->setScreenshotFolder(m_dir.path() + QStringLiteral("/shots")); }
+
     void nothingBeforeTheEngineIsReady()
     {
+        QVERIFY2(!m_window, "runs before any case has made the window");
         QSignalSpy messages(mgr(), &AcquisitionMgr::messageChanged);
         mgr()->takeScreenshot();
         mgr()->takeScreenshot(true, m_dir.path() + QStringLiteral("/early"));
@@ -87,25 +108,26 @@ private Q_SLOTS:
 
     void takesTheEngineOfTheFirstCreatedObject()
     {
-        m_engine = new QQmlApplicationEngine(this);
-        connect(m_engine, &QQmlApplicationEngine::objectCreated, mgr(), &AcquisitionMgr::onReady);
-        m_engine->load(QUrl(QStringLiteral("qrc:/pages.qml")));
-        QCOMPARE(m_engine->rootObjects().size(), 1);
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        setPages(kPages);
+        openWindow(2);
+        if (QTest::currentTestFailed())
+            return;
 
-        // A later object of another engine does not replace it.
+        // A later object of another engine does not replace it: the picture is still the window's.
         QQmlApplicationEngine other;
         connect(&other, &QQmlApplicationEngine::objectCreated, mgr(), &AcquisitionMgr::onReady);
         other.loadData("import QtQuick\nItem {}");
         QCOMPARE(other.rootObjects().size(), 1);
+        const QString folder = m_dir.path() + QStringLiteral("/first");
+        mgr()->takeScreenshot(false, folder);
+        QCOMPARE(pngFiles(folder).size(), 1);
+        QCOMPARE(centreColour(folder + QLatin1Char('/') + pngFiles(folder).first()), pageColour(2, kPages.size()));
     }
 
     void singlePictureLandsInTheDatedFolder()
     {
-        m_window->setProperty("currentIndex", 1);
+        openWindow(1);
+        if (QTest::currentTestFailed())
+            return;
         QSignalSpy messages(mgr(), &AcquisitionMgr::messageChanged);
         const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
         mgr()->takeScreenshot();
@@ -138,7 +160,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, showMessage);
         const QString folder = m_dir.path() + QStringLiteral("/event ") + QTest::currentDataTag();
-        m_window->setProperty("currentIndex", 1);
+        openWindow(1);
+        if (QTest::currentTestFailed())
+            return;
         QSignalSpy messages(mgr(), &AcquisitionMgr::messageChanged);
         QElapsedTimer elapsed;
         elapsed.start();
@@ -195,6 +219,9 @@ private Q_SLOTS:
     void seriesWithAPathInAPageName()
     {
         const QString folder = m_dir.path() + QStringLiteral("/names");
+        openWindow(0);
+        if (QTest::currentTestFailed())
+            return;
         setPages({QStringLiteral("In/Out: 1")});
         mgr()->takeScreenshot(true, folder, false);
         setPages(kPages);
@@ -206,6 +233,9 @@ private Q_SLOTS:
 
     void unwritableFolderReportsEveryPicture()
     {
+        openWindow(1);
+        if (QTest::currentTestFailed())
+            return;
         QFile blocker(m_dir.path() + QStringLiteral("/plainfile"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
@@ -241,7 +271,9 @@ private Q_SLOTS:
         const QString folder = m_dir.path() + QStringLiteral("/outer");
         const QString nested = m_dir.path() + QStringLiteral("/nested");
         const QString single = m_dir.path() + QStringLiteral("/single");
-        m_window->setProperty("currentIndex", 2);
+        openWindow(2);
+        if (QTest::currentTestFailed())
+            return;
         QSignalSpy messages(mgr(), &AcquisitionMgr::messageChanged);
         qint64 nestedMs = -1;
         int indexDuringSeries = -1;
