@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtTest
 
 // What a warning of the QML engine does to the QML tests (tests/common/qmltestmain.cpp). The
@@ -37,6 +38,19 @@ TestCase {
         }
     }
     Component {
+        id: crowdedGrid
+        GridLayout {
+            Item {
+                Layout.row: 0
+                Layout.column: 0
+            }
+            Item {
+                Layout.row: 0
+                Layout.column: 0
+            }
+        }
+    }
+    Component {
         id: missingImage
         Image {
             source: "qrc:/no/such/picture.svg"
@@ -55,6 +69,12 @@ TestCase {
         const image = createTemporaryObject(missingImage, testCase)
         verify(image)
         tryCompare(image, "status", Image.Error)
+    }
+    // A message of Qt's C++ code that only a document causes: two items in one layout cell.
+    function test_layoutFails() {
+        const grid = createTemporaryObject(crowdedGrid, testCase)
+        verify(grid)
+        verify(waitForPolish(grid))
     }
     // Each of the rows fails on its own: the warning is armed anew for each.
     function test_rowsFail_data() {
