@@ -106,7 +106,9 @@ GridLayout {
         objectName: "websiteButton"
 
         Layout.row: 2
-        Layout.column: emailButton.visible ? 2 : 0
+        // The e-mail button's own condition: its visible reads false in a window not shown yet,
+        // where the layout still places it.
+        Layout.column: AppMgr.organizationContact !== "" ? 2 : 0
         Layout.columnSpan: 2
         Layout.fillWidth: true
         Layout.minimumWidth: implicitWidth
