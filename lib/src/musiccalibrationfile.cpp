@@ -78,7 +78,7 @@ bool MusicCalibrationFile::create()
     if (!QDir().mkpath(dir))
         qWarning() << "Correction folder" << dir << "cannot be created";
     m_file.setFileName(dir + QStringLiteral("/musiccalibration_") +
-                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) +
+                       now().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) +
                        QStringLiteral(".txt"));
     if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return true;
@@ -192,7 +192,7 @@ bool MusicCalibrationFile::writeMainHeader(const QString &p_id, QString p_etb, Q
     return writeLine(QString::fromLatin1(informationTitle) + eol + QString::fromLatin1(etbKey) +
                      sanitizedName(p_etb) + eol + QString::fromLatin1(locKey) + sanitizedName(p_loc) + eol +
                      QString::fromLatin1(idKey) + sanitizedName(p_id) + eol + QString::fromLatin1(dateKey) +
-                     QDateTime::currentDateTime().toString(timeFormat) + eol);
+                     now().toString(timeFormat) + eol);
 }
 
 bool MusicCalibrationFile::writeRoomCorrectionHeader()

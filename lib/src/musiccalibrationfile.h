@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include "processingresults.h"
 
 // A room/console correction file: "musiccalibration_<yyyy_MM_dd_hh_mm_ss>.txt" in the
@@ -72,6 +74,9 @@ public:
 
     QString fileName() const { return m_file.fileName(); }
     char separator() const { return m_separator; }
+    // Clock of the current time that names a new file and dates its information section; an empty
+    // function restores the system clock.
+    void setClock(std::function<QDateTime()> p_now) { m_now = std::move(p_now); }
 
     // A name as it is written to the information section: control characters and line or
     // paragraph separators become blanks, so a name always stays on its own line.
@@ -103,7 +108,9 @@ private:
     static QString doubleToString(const QList<double> &p_values, char p_separator);
     static QList<double> stringToDouble(const QByteArray &p_text, char p_separator, bool *p_ok = nullptr);
     static QString folder();
+    QDateTime now() const { return m_now ? m_now() : QDateTime::currentDateTime(); }
 
     QFile m_file;
     char m_separator;
+    std::function<QDateTime()> m_now;
 };

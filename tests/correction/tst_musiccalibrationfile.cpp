@@ -344,19 +344,23 @@ private Q_SLOTS:
     void createReplacesUnfinishedOnly()
     {
         MusicCalibrationFile file;
+        QDateTime now(QDate(2026, 12, 16), QTime(21, 0, 59));
+        file.setClock([&now] { return now; });
         file.create();
         file.close();
         const QString unfinished = file.fileName();
+        QCOMPARE(QFileInfo(unfinished).fileName(), QStringLiteral("musiccalibration_2026_12_16_21_00_59.txt"));
         writeFile(unfinished, information("E", "L", "I") + roomRows);
-        QTest::qWait(1100); // the next file gets another name
+        now = now.addSecs(1); // the next file gets another name
         file.create();
+        QCOMPARE(QFileInfo(file.fileName()).fileName(), QStringLiteral("musiccalibration_2026_12_16_21_01_00.txt"));
         QVERIFY(!QFile::exists(unfinished));
         QVERIFY(QFile::exists(file.fileName()));
 
         const QString complete = file.fileName();
         file.close();
         writeFile(complete, information("E", "L", "I") + roomRows + results());
-        QTest::qWait(1100);
+        now = now.addSecs(1);
         file.create();
         QVERIFY(QFile::exists(complete));
         QVERIFY(file.fileName() != complete);
