@@ -1,16 +1,15 @@
 #include <QCoreApplication>
-#include <QFile>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <cmath>
 
 #include "advancedaudiodevice.h"
 #include "deviceaudioinput.h"
+#include "ummrecorder.h"
 #include "ummsignal.h"
 
 // Capture through the real audio path: the virtual "UMM" microphone of the test harness, found
@@ -23,24 +22,6 @@ class TestUmmCapture : public QObject
     std::unique_ptr<DeviceAudioInput> m_input;
     QList<QList<double>> m_blocks;
     QList<int> m_saturation;
-
-    // One 16-bit mono 48 kHz WAV file.
-    static bool writeWav(const QString &p_path, const QList<qint16> &p_samples)
-    {
-        QFile file(p_path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        const quint32 dataBytes = quint32(p_samples.size() * 2);
-        auto u32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 4); };
-        auto u16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 2); };
-        QByteArray header = "RIFF" + u32(36 + dataBytes) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(48000)
-                            + u32(96000) + u16(2) + u16(16) + "data" + u32(dataBytes);
-        QList<qint16> little(p_samples.size());
-        for (qsizetype i = 0; i < p_samples.size(); ++i)
-            little[i] = qToLittleEndian(p_samples.at(i));
-        return file.write(header) == header.size()
-               && file.write(reinterpret_cast<const char *>(little.constData()), dataBytes) == dataBytes;
-    }
 
     // Where the first second of the pattern begins in the captured samples, -1 if nowhere.
     static qsizetype patternStart(const QList<double> &p_all, const QList<qint16> &p_pattern)
@@ -115,7 +96,7 @@ private Q_SLOTS:
         const double frequency = 1001.0; // not a divisor of 48000: every phase is sampled
         const double peakDbfs = -6.0;
         QVERIFY(UmmSignal::sine(frequency, peakDbfs));
-        QTest::qWait(500);
+        QVERIFY(UmmRecorder::sinePlaying(peakDbfs));
         QVERIFY(capture(4));
         // The generator writes round(32767 * 10^(L/20)) at the sine's peak.
         const double amplitude = 32767.0 * std::pow(10.0, peakDbfs / 20.0) / 32768.0;
@@ -144,11 +125,12 @@ private Q_SLOTS:
             // Energy of what the fitted sine leaves, relative to the block's.
             const double residual = (ms - (a * xc + bs * xs)) / ms;
             ms /= n;
-            if (b > 0) { // the first block may begin before the stream is steady
-                QVERIFY2(std::abs(20 * std::log10(fitted / amplitude)) < 0.01, "amplitude at the frequency");
-                QVERIFY2(std::abs(10 * std::log10(ms / (amplitude * amplitude / 2))) < 0.01, "RMS level");
-                QVERIFY2(residual < 1e-6, "nothing but the sine");
-            }
+            // The sine played before the capture began: its first block holds nothing else either.
+            QVERIFY2(std::abs(20 * std::log10(fitted / amplitude)) < 0.01,
+                     qPrintable(QStringLiteral("block %1: amplitude at the frequency").arg(b)));
+            QVERIFY2(std::abs(10 * std::log10(ms / (amplitude * amplitude / 2))) < 0.01,
+                     qPrintable(QStringLiteral("block %1: RMS level").arg(b)));
+            QVERIFY2(residual < 1e-6, qPrintable(QStringLiteral("block %1: not only the sine").arg(b)));
             QCOMPARE(maxAbs, peak);
         }
         // Smoothed peak after n blocks of peak p, starting from 0: p * (1 - 2^-n).
@@ -173,7 +155,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, heldOff);
         QVERIFY(UmmSignal::silence());
-        QTest::qWait(500);
+        QVERIFY(UmmRecorder::silencePlaying());
         const qsizetype length = 11 * 48000;
         QList<qint16> pattern(length);
         for (qsizetype i = 0; i < length; ++i)
@@ -181,7 +163,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("count.wav"));
-        QVERIFY(writeWav(path, pattern));
+        QVERIFY(UmmSignal::writeWav(path, pattern));
 
         m_blocks.clear();
         m_input->start();

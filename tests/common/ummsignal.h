@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFile>
+#include <QList>
 #include <QSaveFile>
 #include <QString>
+#include <QtEndian>
 #include <QtGlobal>
 
 // Chooses what the virtual "UMM" microphone plays (tests declared with AUDIO only).
@@ -24,5 +27,29 @@ inline bool sine(double frequencyHz, double levelDbfs)
 }
 inline bool silence() { return write(QStringLiteral("silence")); }
 inline bool wav(const QString &path) { return write(QStringLiteral("wav ") + path); }
+
+// Writes the 16-bit mono 48 kHz WAV file that wav() plays.
+inline bool writeWav(const QString &p_path, const QList<qint16> &p_samples)
+{
+    QFile file(p_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const auto le32 = [](quint32 v) {
+        v = qToLittleEndian(v);
+        return QByteArray(reinterpret_cast<const char *>(&v), 4);
+    };
+    const auto le16 = [](quint16 v) {
+        v = qToLittleEndian(v);
+        return QByteArray(reinterpret_cast<const char *>(&v), 2);
+    };
+    const quint32 dataBytes = quint32(p_samples.size() * 2);
+    const QByteArray header = "RIFF" + le32(36 + dataBytes) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(48000)
+                              + le32(96000) + le16(2) + le16(16) + "data" + le32(dataBytes);
+    QList<qint16> little(p_samples.size());
+    for (qsizetype i = 0; i < p_samples.size(); ++i)
+        little[i] = qToLittleEndian(p_samples.at(i));
+    return file.write(header) == header.size()
+           && file.write(reinterpret_cast<const char *>(little.constData()), dataBytes) == dataBytes;
+}
 
 } // namespace UmmSignal

@@ -9,6 +9,7 @@
 #include "controllerfixture.h"
 #include "datamusicrecordmgr.h"
 #include "recordlines.h"
+#include "ummrecorder.h"
 #include "ummsignal.h"
 #include "ummsource.h"
 
@@ -37,6 +38,15 @@ QStringList recordLines(const QString &p_folder)
                 lines << line;
     }
     return lines;
+}
+
+// Waits until p_count more seconds of results have reached the controller and the record manager
+// (the record manager signals its record time with each), so that the fast window holds seconds
+// of the steady signal only.
+bool measuredSeconds(QSignalSpy &p_seconds, int p_count)
+{
+    const qsizetype target = p_seconds.count() + p_count;
+    return QTest::qWaitFor([&] { return p_seconds.count() >= target; }, 10000 + 2000 * p_count);
 }
 
 } // namespace
@@ -78,18 +88,19 @@ void TestControllerUmm::calibrateThenMeasure()
 
     // The same signal in the room and at the console: a correction of about 0 dB in every band.
     QVERIFY(UmmSignal::sine(1000, kCalibrationPeakDbfs - 10.0));
-    QTest::qWait(1500);
+    QVERIFY(UmmRecorder::sinePlaying(kCalibrationPeakDbfs - 10.0));
     QVERIFY(runShortCorrection(controller, clockOffset, 6, 5500,
                                [&] { controller.setRecordState(RS::StateRoomCorrection); }));
 
     // A concert, recorded.
     controller.setEventName(QStringLiteral("Sine"));
+    QSignalSpy seconds(DataMusicRecordMgr::instance(), &DataMusicRecordMgr::recordTimeChanged);
     controller.setRecordMode(RM::ModeConcert);
     QCOMPARE(controller.recordState(), RS::StateMeasurement);
     QVERIFY(controller.audioRecording());
 
     QVERIFY(QTest::qWaitFor([&] { return controller.fastLAeq() > 0; }, 5000));
-    QTest::qWait(3000); // past the first, partly filled blocks
+    QVERIFY(measuredSeconds(seconds, 3));
     QVERIFY2(std::abs(controller.rawLAeq() - kMeasuredLevel) <= kTolerance, qPrintable(QString::number(controller.rawLAeq())));
     QVERIFY2(std::abs(controller.fastLAeq() - kMeasuredLevel) <= kTolerance, qPrintable(QString::number(controller.fastLAeq())));
     QVERIFY2(std::abs(controller.fastLCeq() - kMeasuredLevel) <= kTolerance, qPrintable(QString::number(controller.fastLCeq())));
@@ -138,15 +149,16 @@ void TestControllerUmm::microphoneUnpluggedDuringConcert()
     QVERIFY(mic);
     markCalibrated(mic, kCalibrationPeakDbfs);
     QVERIFY(UmmSignal::sine(1000, kCalibrationPeakDbfs - 10.0));
-    QTest::qWait(1500);
+    QVERIFY(UmmRecorder::sinePlaying(kCalibrationPeakDbfs - 10.0));
     QVERIFY(runShortCorrection(controller, clockOffset, 6, 5500,
                                [&] { controller.setRecordState(RS::StateRoomCorrection); }));
 
     controller.setEventName(QStringLiteral("Unplugged"));
+    QSignalSpy seconds(DataMusicRecordMgr::instance(), &DataMusicRecordMgr::recordTimeChanged);
     controller.setRecordMode(RM::ModeConcert);
     QVERIFY(controller.audioRecording());
     QVERIFY(QTest::qWaitFor([&] { return controller.fastLAeq() > 40; }, 10000));
-    QTest::qWait(3000); // past the first, partly filled blocks
+    QVERIFY(measuredSeconds(seconds, 3));
     const double measured = controller.fastLAeq(); // the sine, as measured
     const QString stored = settings->inputDeviceId();
 

@@ -1,15 +1,11 @@
-#include <QAudioSource>
-#include <QBuffer>
-#include <QFile>
 #include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
-#include <cmath>
-#include <cstring>
+#include <algorithm>
 
 #include "ummdevice.h"
+#include "ummrecorder.h"
 #include "ummsignal.h"
 #include "ummsource.h"
 
@@ -17,92 +13,6 @@
 class TestHarnessMicrophone : public QObject
 {
     Q_OBJECT
-
-    // RMS level in dBFS of about one second captured after the signal has settled.
-    static double captureRmsDbfs()
-    {
-        QAudioFormat format;
-        format.setSampleRate(48000);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        QAudioSource source(ummDevice(), format);
-        QBuffer buffer;
-        buffer.open(QIODevice::ReadWrite);
-        source.start(&buffer);
-        // One and a half seconds of audio, however late the machine delivers it.
-        const qint64 wanted = format.bytesForDuration(1500000);
-        if (!QTest::qWaitFor([&] { return buffer.size() >= wanted; }, 20000))
-            return std::nan("");
-        source.stop();
-        const QByteArray bytes = buffer.data();
-        const auto *samples = reinterpret_cast<const qint16 *>(bytes.constData());
-        const qsizetype n = bytes.size() / 2;
-        const qsizetype from = n / 2; // the later half: past any change of signal
-        double sum = 0;
-        for (qsizetype i = from; i < n; ++i)
-            sum += double(samples[i]) * samples[i];
-        return 10 * std::log10(sum / (n - from) / (32768.0 * 32768.0));
-    }
-
-    // Captures until p_done(samples so far) holds, 20 s at most; what was captured.
-    template <typename Done>
-    static QList<qint16> captureUntil(Done p_done)
-    {
-        QAudioFormat format;
-        format.setSampleRate(48000);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        QAudioSource source(ummDevice(), format);
-        // As the program's capture: two seconds kept while this thread is held off on a busy
-        // machine (Qt's default, a quarter of a second, loses samples then).
-        source.setBufferSize(format.bytesForDuration(2000000));
-        QBuffer buffer;
-        buffer.open(QIODevice::ReadWrite);
-        const auto samples = [&buffer] {
-            QList<qint16> s(buffer.size() / 2);
-            if (!s.isEmpty())
-                std::memcpy(s.data(), buffer.data().constData(), size_t(s.size()) * 2);
-            return s;
-        };
-        source.start(&buffer);
-        static_cast<void>(QTest::qWaitFor([&] { return p_done(samples()); }, 20000));
-        source.stop();
-        return samples();
-    }
-
-    // A 16-bit mono 48 kHz WAV file, as the generator plays it.
-    static bool writeWav(const QString &p_path, const QList<qint16> &p_samples)
-    {
-        QFile file(p_path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        const auto le32 = [](quint32 v) {
-            v = qToLittleEndian(v);
-            return QByteArray(reinterpret_cast<const char *>(&v), 4);
-        };
-        const auto le16 = [](quint16 v) {
-            v = qToLittleEndian(v);
-            return QByteArray(reinterpret_cast<const char *>(&v), 2);
-        };
-        const quint32 dataBytes = quint32(p_samples.size() * 2);
-        QByteArray bytes = "RIFF" + le32(36 + dataBytes) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(48000)
-                           + le32(96000) + le16(2) + le16(16) + "data" + le32(dataBytes);
-        for (qint16 sample : p_samples)
-            bytes += le16(quint16(sample));
-        return file.write(bytes) == bytes.size();
-    }
-
-    // Captures until the level satisfies the check (a loaded machine may deliver late).
-    template <typename Check>
-    static bool settlesTo(Check check, double &last)
-    {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            last = captureRmsDbfs();
-            if (check(last))
-                return true;
-        }
-        return false;
-    }
 
 private Q_SLOTS:
     void listed()
@@ -118,16 +28,64 @@ private Q_SLOTS:
         }()));
     }
 
+    // Each change of signal reaches the capture whole: from silence, the sine's first sample
+    // begins a second of nothing but the sine at its level; after the sine, its first run of a
+    // generator's chunk of zeros (10 ms, which no sine at -20 dBFS holds) begins a second of exact
+    // zeros. One capture runs throughout, so that the change is seen where it arrives, however late
+    // a loaded machine delivers it.
     void capturesTheSignal()
     {
-        // A sine with its peak at -20 dBFS has an RMS level of -20 + 10*log10(1/2) dBFS.
-        const double expected = -20 + 20 * std::log10(32767.0 / 32768.0) + 10 * std::log10(0.5);
-        double level = 0;
-        QVERIFY(UmmSignal::sine(1000, -20));
-        QVERIFY2(settlesTo([&](double l) { return std::abs(l - expected) < 0.1; }, level),
-                 qPrintable(QString::number(level)));
+        constexpr qsizetype second = 48000;
+        constexpr qsizetype chunk = 480;
+        // Where the first run of p_run zeros at or after p_from ends, -1 if none.
+        const auto afterZeros = [](const QList<qint16> &p_s, qsizetype p_from, qsizetype p_run) {
+            qsizetype run = 0;
+            for (qsizetype i = p_from; i < p_s.size(); ++i) {
+                run = p_s.at(i) == 0 ? run + 1 : 0;
+                if (run == p_run)
+                    return i + 1;
+            }
+            return qsizetype(-1);
+        };
+        const auto firstNonZero = [](const QList<qint16> &p_s, qsizetype p_from) {
+            for (qsizetype i = std::max<qsizetype>(p_from, 0); i < p_s.size(); ++i)
+                if (p_s.at(i) != 0)
+                    return i;
+            return qsizetype(-1);
+        };
+
         QVERIFY(UmmSignal::silence());
-        QVERIFY2(settlesTo([](double l) { return l < -90; }, level), qPrintable(QString::number(level)));
+        QVERIFY(UmmRecorder::silencePlaying());
+        UmmRecorder recorder;
+        recorder.start();
+        QVERIFY(recorder.waitFor([](const QList<qint16> &p_s) { return p_s.size() >= chunk; }));
+        QVERIFY(UmmSignal::sine(1000, -20));
+        qsizetype sineStart = -1;
+        QVERIFY2(recorder.waitFor([&](const QList<qint16> &p_s) {
+            sineStart = firstNonZero(p_s, 0);
+            return sineStart >= 0 && p_s.size() >= sineStart + second;
+        }),
+                 "no second of the sine");
+        QVERIFY(UmmSignal::silence());
+        qsizetype silenceStart = -1;
+        QVERIFY2(recorder.waitFor([&](const QList<qint16> &p_s) {
+            silenceStart = afterZeros(p_s, sineStart, chunk);
+            return silenceStart >= 0 && p_s.size() >= silenceStart - chunk + second;
+        }),
+                 "no second of silence after the sine");
+        recorder.stop();
+        const QList<qint16> samples = recorder.samples();
+
+        // A sine with its peak at -20 dBFS: every sample of its first second within the peak, and
+        // an RMS level of -20 + 10*log10(1/2) dBFS (1000 whole periods).
+        QVERIFY2(UmmRecorder::isSine(samples.mid(sineStart, second), -20),
+                 qPrintable(QStringLiteral("the second from sample %1 is not the sine").arg(sineStart)));
+        // Exact zeros from the sine's end on: no noise, no rest of the sine.
+        const QList<qint16> silence = samples.mid(silenceStart - chunk, second);
+        const qsizetype loud = firstNonZero(silence, 0);
+        QVERIFY2(loud < 0, qPrintable(QStringLiteral("sample %1 of the silence is %2")
+                                          .arg(loud)
+                                          .arg(loud < 0 ? 0 : silence.at(loud))));
     }
 
     // A capture begins with what plays at its start, however long the microphone went unheard
@@ -161,7 +119,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("count.wav"));
-        QVERIFY(writeWav(path, counting));
+        QVERIFY(UmmSignal::writeWav(path, counting));
         // Whether the last p_n samples count on.
         const auto countsAtEnd = [&](const QList<qint16> &p_samples, qsizetype p_n) {
             if (p_samples.size() < p_n)
@@ -173,13 +131,18 @@ private Q_SLOTS:
         };
 
         QVERIFY(UmmSignal::wav(path));
-        const QList<qint16> first = captureUntil([&](const QList<qint16> &p_s) { return countsAtEnd(p_s, 4800); });
-        QVERIFY2(countsAtEnd(first, 4800), "the counting signal is not heard");
-        // Unheard for a while: the scene of the fault, not a wait for anything.
+        QVERIFY2(UmmRecorder::waitUntilPlaying([&](const QList<qint16> &p_s) { return countsAtEnd(p_s, 4800); }),
+                 "the counting signal is not heard");
+        // Unheard for a while: the scene of the fault, not a wait for anything. Time must pass with
+        // no capture open, so no signal or state can stand for it.
         QVERIFY(UmmSignal::silence());
         QTest::qWait(1500);
         QVERIFY(UmmSignal::wav(path));
-        const QList<qint16> second = captureUntil([](const QList<qint16> &p_s) { return p_s.size() >= 72000; });
+        UmmRecorder recorder;
+        recorder.start();
+        static_cast<void>(recorder.waitFor([](const QList<qint16> &p_s) { return p_s.size() >= 72000; }));
+        recorder.stop();
+        const QList<qint16> second = recorder.samples();
         QVERIFY(UmmSignal::silence());
         QVERIFY(second.size() >= 72000);
         // The capture began before the new count (then silence precedes it, no longer than the
