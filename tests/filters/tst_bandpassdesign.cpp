@@ -4,9 +4,11 @@
 #include <complex>
 
 #include "dspfilters/Butterworth.h"
+#include "filterresponses.h"
 #include "signalprocessingtoolbox.h"
 
 using namespace SignalProcessingToolbox;
+using FilterResponses::stagesGainDb;
 
 namespace {
 
@@ -22,19 +24,6 @@ double analyticGainDb(int n, double rate, double lowHz, double highHz, double f)
     const double t = std::tan(M_PI * f / rate);
     const double w = (t * t - tl * th) / (t * (th - tl));
     return -10.0 * std::log10(1.0 + std::pow(w * w, n));
-}
-
-// Response in dB of the designed stages, evaluated here from their coefficients.
-double stagesGainDb(const Dsp::Cascade &cascade, double rate, double f)
-{
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * f / rate);
-    std::complex<double> h = 1.0;
-    for (int i = 0; i < cascade.getNumStages(); ++i) {
-        const Dsp::Biquad &s = cascade[i];
-        h *= (s.getB0() + s.getB1() * z1 + s.getB2() * z1 * z1) /
-             (s.getA0() + s.getA1() * z1 + s.getA2() * z1 * z1);
-    }
-    return 20.0 * std::log10(std::abs(h));
 }
 
 struct Design

@@ -1,14 +1,116 @@
 #include <QMediaDevices>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <complex>
+#include <functional>
+#include <random>
+#include <vector>
 
 #include "advancedaudiodevice.h"
 #include "calibrationprocessingmodule.h"
 #include "deviceaudioinput.h"
+#include "dspfilters/Butterworth.h"
 #include "filterbankprocessingmodule.h"
+#include "filterresponses.h"
+#include "iirfilter.h"
 #include "ummdevice.h"
 #include "ummsignal.h"
+
+namespace {
+
+using Complex = std::complex<double>;
+constexpr qsizetype kRate = 48000;
+
+// X_k = sum of x_n e^(-2 pi i k n / N) over n, for a length whose prime factors are small
+// (48000 = 2^7 * 3 * 5^3): recursive decimation in time, each twiddle factor computed directly.
+void dft(const Complex *p_x, qsizetype p_n, qsizetype p_stride, Complex *p_out)
+{
+    if (p_n == 1) {
+        p_out[0] = p_x[0];
+        return;
+    }
+    qsizetype p = 2;
+    while (p_n % p != 0)
+        ++p;
+    const qsizetype m = p_n / p;
+    for (qsizetype r = 0; r < p; ++r)
+        dft(p_x + r * p_stride, m, p_stride * p, p_out + r * m);
+    std::vector<Complex> combined(size_t(p_n), 0.0);
+    for (qsizetype k = 0; k < p_n; ++k)
+        for (qsizetype r = 0; r < p; ++r)
+            combined[size_t(k)] += p_out[r * m + k % m] * std::polar(1.0, -2.0 * M_PI * double(r * k % p_n) / double(p_n));
+    std::copy(combined.cbegin(), combined.cend(), p_out);
+}
+
+std::vector<Complex> dft(const std::vector<Complex> &p_x)
+{
+    std::vector<Complex> out(p_x.size());
+    dft(p_x.data(), qsizetype(p_x.size()), 1, out.data());
+    return out;
+}
+
+// One second of seeded pink noise that repeats itself seamlessly: lines 1 Hz apart from 10 Hz to
+// 23 kHz, of equal energy per octave (amplitude 1/sqrt(f)) and random phases, at an RMS level of
+// -20 dBFS, rounded to 16 bits.
+QList<qint16> pinkNoisePeriod()
+{
+    std::mt19937 random(20261217);
+    std::vector<Complex> spectrum(size_t(kRate), 0.0);
+    for (qsizetype k = 10; k <= 23000; ++k) {
+        spectrum[size_t(k)] = std::polar(1.0 / std::sqrt(double(k)), 2.0 * M_PI * double(random()) / 4294967296.0);
+        spectrum[size_t(kRate - k)] = std::conj(spectrum[size_t(k)]);
+    }
+    // The inverse transform through the forward one: a real signal is the transform of its
+    // conjugate spectrum, scaled.
+    for (Complex &c : spectrum)
+        c = std::conj(c);
+    const std::vector<Complex> x = dft(spectrum);
+    double sum = 0;
+    for (const Complex &v : x)
+        sum += v.real() * v.real();
+    const double scale = 32768.0 * std::pow(10.0, -20.0 / 20.0) / std::sqrt(sum / double(kRate));
+    QList<qint16> period(kRate);
+    for (qsizetype i = 0; i < kRate; ++i)
+        period[i] = qint16(std::clamp(std::lround(x[size_t(i)].real() * scale), -32768L, 32767L));
+    return period;
+}
+
+// Where p_samples, continued, run through the repeated period (at which sample of it they
+// begin); -1 when they do not.
+qsizetype periodOffset(const QList<qint16> &p_period, const QList<qint16> &p_samples)
+{
+    const qsizetype n = p_period.size();
+    if (p_samples.isEmpty())
+        return -1;
+    for (qsizetype o = 0; o < n; ++o) {
+        qsizetype i = 0;
+        while (i < p_samples.size() && p_samples.at(i) == p_period.at((o + i) % n))
+            ++i;
+        if (i == p_samples.size())
+            return o;
+    }
+    return -1;
+}
+
+// The mean square of what a filter of power response p_power (of the frequency in Hz) makes of
+// the period repeated for ever, in full-scale units: with the period's lines X_k, the sum over
+// them of |X_k|^2 p_power(f_k) / N^2 (Parseval). p_lines holds |X_k|^2 / N^2.
+double filteredMeanSquare(const std::vector<double> &p_lines, const std::function<double(double)> &p_power)
+{
+    const qsizetype n = qsizetype(p_lines.size());
+    double sum = 0;
+    for (qsizetype k = 0; k <= n / 2; ++k) {
+        const double weight = k == 0 || 2 * k == n ? 1.0 : 2.0; // the line at -f has the same power
+        sum += weight * p_lines[size_t(k)] * p_power(double(k) * double(kRate) / double(n));
+    }
+    return sum;
+}
+
+double powerOf(double p_db) { return std::pow(10.0, p_db / 10.0); }
+
+} // namespace
 
 // The whole road of a measurement second: virtual microphone, capture, both processing modules.
 class TestProcessingEndToEnd : public QObject
@@ -98,6 +200,154 @@ private Q_SLOTS:
             QCOMPARE(cal.threads[i + 1], QThread::currentThread());
             QVERIFY2(std::abs(cal.results[i + 1].dB - bank.results[i].dB) < 1e-9, qPrintable(QString::number(i)));
         }
+    }
+
+    // Seeded pink noise played by the virtual microphone and measured by the capture and the
+    // filter bank: LAeq and LCeq against the response of the A and C tables at 48 kHz, the ten
+    // unweighted bands against the response of the octave band-pass design, both applied here to
+    // the spectrum of the very samples played.
+    //
+    // The file repeats one second of noise, so every one-second block holds exactly one period,
+    // whatever sample it starts at, and the filters' steady state gives each line of the period
+    // the filter's response at its frequency: the reference has no leakage and no block edges.
+    // The samples are the file's 16-bit values, so quantisation is part of the signal and of the
+    // reference alike. What is left is the filters' start: they start at rest in the middle of
+    // the noise, and the filter bank gives no result for its first second; the slowest of them
+    // (31.5 Hz band, its poles 0.098 times the half band width, 6.9 /s, off the axis) keeps
+    // e^-6.9 = 1e-3 of the start in amplitude after that second, under 0.01 dB in the first
+    // result and nothing in the later ones. The weightings' poles (20.6 Hz and up) settle within
+    // 8 ms. Hence 0.05 dB for LAeq and LCeq and 0.1 dB for each band, far above that.
+    void pinkNoiseThroughTheChain()
+    {
+        const QAudioDevice device = ummDevice();
+        QVERIFY2(!device.isNull(), "no input whose description contains UMM");
+        const QList<qint16> period = pinkNoisePeriod();
+        QList<qint16> file;
+        for (int i = 0; i < 60; ++i) // longer than the case takes on a loaded machine
+            file += period;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("pink.wav"));
+        QVERIFY(UmmSignal::writeWav(path, file));
+
+        // The spectrum of the period in full-scale units (the input divides by 32768).
+        std::vector<Complex> x(static_cast<size_t>(kRate));
+        for (qsizetype i = 0; i < kRate; ++i)
+            x[size_t(i)] = period.at(i) / 32768.0;
+        const std::vector<Complex> X = dft(x);
+        std::vector<double> lines(X.size());
+        double parseval = 0, direct = 0;
+        for (size_t k = 0; k < X.size(); ++k) {
+            lines[k] = std::norm(X[k]) / double(kRate) / double(kRate);
+            parseval += lines[k];
+            direct += std::norm(x[k]) / double(kRate);
+        }
+        QVERIFY2(std::abs(parseval / direct - 1.0) < 1e-9, "the transform keeps the energy");
+
+        // Kind "MM-6": the offset is -20*log10(20 uPa) - sensitivity.
+        const double sensitivity = -20.0;
+        const double offset = 93.97940008672037 - sensitivity;
+        AdvancedAudioDevice microphone(nullptr, device);
+        microphone.setSensitivity(sensitivity, true);
+        QVERIFY(std::abs(microphone.dBOffsetFStoSPL() - offset) < 1e-9);
+
+        // The A and C tables at 48 kHz (b0, b1, b2, a0, a1, a2 of each section).
+        IIRFilter a;
+        a.appendBiQuad(0.2343017922995135, 0.468603584599027, 0.2343017922995135, 1, -0.2245584580597792,
+                       0.0126066252715464);
+        a.appendBiQuad(1, -2, 1, 1, -1.89387049472307, 0.8951597690946614);
+        a.appendBiQuad(1, -2, 1, 1, -1.994614455993022, 0.9946217070140845);
+        IIRFilter c;
+        c.appendBiQuad(0.197887, 0.395774, 0.197887, 1, -0.224558, 0.012607);
+        c.appendBiQuad(1, -2, 1, 1, -1.994614, 0.994622);
+        using namespace FilterResponses;
+        const auto level = [&](const std::function<double(double)> &p_power) {
+            return 10.0 * std::log10(filteredMeanSquare(lines, p_power)) + offset;
+        };
+        const double tableA = level([&](double f) { return powerOf(sectionsGainDb(a, kRate, f)); });
+        const double tableC = level([&](double f) { return powerOf(sectionsGainDb(c, kRate, f)); });
+        const double curveA = level([](double f) { return powerOf(iecA(f)); });
+        const double curveC = level([](double f) { return powerOf(iecC(f)); });
+        const QList<SignalProcessingToolbox::frequencyBand> bands = SignalProcessingToolbox::octaveBands(1, -5, 4);
+        QList<double> bandReference;
+        for (const SignalProcessingToolbox::frequencyBand &band : bands) {
+            Dsp::Butterworth::BandPassBase design;
+            design.setup(16, double(kRate), (band.low + band.high) / 2.0, band.high - band.low);
+            bandReference << level([&](double f) { return powerOf(stagesGainDb(design, kRate, f)); });
+        }
+
+        DeviceAudioInput input(nullptr);
+        input.setAudioDevice(&microphone);
+        // Until the filter bank starts: how many blocks in a row were the noise and nothing else;
+        // then every sample that the filter bank is given.
+        int noiseBlocks = 0;
+        bool feeding = false;
+        QList<qint16> fed;
+        QObject watcher;
+        connect(&input, &AbstractAudioInput::dataReady, &watcher, [&](const QList<double> &p_data) {
+            QList<qint16> block(p_data.size());
+            for (qsizetype i = 0; i < p_data.size(); ++i)
+                block[i] = qint16(std::lround(p_data.at(i) * 32768.0));
+            if (feeding)
+                fed += block;
+            else
+                noiseBlocks = periodOffset(period, block) >= 0 ? noiseBlocks + 1 : 0;
+        });
+        input.start();
+        QVERIFY(UmmSignal::wav(path));
+        QTRY_VERIFY_WITH_TIMEOUT(noiseBlocks >= 1, 20000);
+
+        FilterBankProcessingModule filterBank;
+        filterBank.setAudioInput(&input);
+        filterBank.setIntegrationTime(1.0);
+        filterBank.start();
+        feeding = true;
+        QObject context;
+        Sink bank;
+        collect(&filterBank, &context, bank);
+        constexpr int seconds = 10;
+        QTRY_VERIFY_WITH_TIMEOUT(bank.results.size() >= seconds, 40000);
+        input.stop();
+        filterBank.stop();
+        QVERIFY(UmmSignal::silence());
+
+        // The settling second and the measured ones are the noise, continued without a loss.
+        const QList<qint16> used = fed.first(std::min<qsizetype>(fed.size(), (bank.results.size() + 1) * kRate));
+        QCOMPARE(used.size(), (bank.results.size() + 1) * kRate);
+        QVERIFY2(periodOffset(period, used) >= 0, "the filter bank was not given the noise alone, continued");
+
+        double worstA = 0, worstC = 0, worstBand = 0;
+        for (qsizetype r = 0; r < bank.results.size(); ++r) {
+            const ProcessingResults &result = bank.results.at(r);
+            const QString which = QStringLiteral("second %1: ").arg(r);
+            QVERIFY2(std::abs(result.dBA - tableA) <= 0.05,
+                     qPrintable(which + QStringLiteral("LAeq %1 dB, the A table gives %2 dB").arg(result.dBA).arg(tableA)));
+            QVERIFY2(std::abs(result.dBC - tableC) <= 0.05,
+                     qPrintable(which + QStringLiteral("LCeq %1 dB, the C table gives %2 dB").arg(result.dBC).arg(tableC)));
+            worstA = std::max(worstA, std::abs(result.dBA - tableA));
+            worstC = std::max(worstC, std::abs(result.dBC - tableC));
+            QCOMPARE(result.spectrumZ.size(), bands.size());
+            for (qsizetype i = 0; i < bands.size(); ++i) {
+                const double measured = result.spectrumZ.at(i);
+                QVERIFY2(std::abs(measured - bandReference.at(i)) <= 0.1,
+                         qPrintable(which + QStringLiteral("%1 Hz band %2 dB, the design gives %3 dB")
+                                                .arg(bands.at(i).nominal)
+                                                .arg(measured)
+                                                .arg(bandReference.at(i))));
+                worstBand = std::max(worstBand, std::abs(measured - bandReference.at(i)));
+            }
+        }
+
+        const ProcessingResults &last = bank.results.last();
+        for (qsizetype i = 0; i < bands.size(); ++i)
+            qInfo("%6g Hz band: measured %.4f dB, design %.4f dB, difference %+.4f dB", bands.at(i).nominal,
+                  last.spectrumZ.at(i), bandReference.at(i), last.spectrumZ.at(i) - bandReference.at(i));
+        qInfo("LAeq: measured %.4f dB, A table %.4f dB (%+.4f), IEC 61672-1 curve %.4f dB (measured %+.4f)",
+              last.dBA, tableA, last.dBA - tableA, curveA, last.dBA - curveA);
+        qInfo("LCeq: measured %.4f dB, C table %.4f dB (%+.4f), IEC 61672-1 curve %.4f dB (measured %+.4f)",
+              last.dBC, tableC, last.dBC - tableC, curveC, last.dBC - curveC);
+        qInfo("largest differences over %lld seconds: LAeq %.5f dB, LCeq %.5f dB, bands %.5f dB",
+              qlonglong(bank.results.size()), worstA, worstC, worstBand);
     }
 };
 
