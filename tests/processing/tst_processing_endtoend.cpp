@@ -3,114 +3,16 @@
 #include <QTest>
 
 #include <cmath>
-#include <complex>
-#include <functional>
-#include <random>
-#include <vector>
+#include <numeric>
 
 #include "advancedaudiodevice.h"
 #include "calibrationprocessingmodule.h"
 #include "deviceaudioinput.h"
-#include "dspfilters/Butterworth.h"
 #include "filterbankprocessingmodule.h"
-#include "filterresponses.h"
-#include "iirfilter.h"
+#include "pinknoise.h"
 #include "ummdevice.h"
 #include "ummsignal.h"
 
-namespace {
-
-using Complex = std::complex<double>;
-constexpr qsizetype kRate = 48000;
-
-// X_k = sum of x_n e^(-2 pi i k n / N) over n, for a length whose prime factors are small
-// (48000 = 2^7 * 3 * 5^3): recursive decimation in time, each twiddle factor computed directly.
-void dft(const Complex *p_x, qsizetype p_n, qsizetype p_stride, Complex *p_out)
-{
-    if (p_n == 1) {
-        p_out[0] = p_x[0];
-        return;
-    }
-    qsizetype p = 2;
-    while (p_n % p != 0)
-        ++p;
-    const qsizetype m = p_n / p;
-    for (qsizetype r = 0; r < p; ++r)
-        dft(p_x + r * p_stride, m, p_stride * p, p_out + r * m);
-    std::vector<Complex> combined(size_t(p_n), 0.0);
-    for (qsizetype k = 0; k < p_n; ++k)
-        for (qsizetype r = 0; r < p; ++r)
-            combined[size_t(k)] += p_out[r * m + k % m] * std::polar(1.0, -2.0 * M_PI * double(r * k % p_n) / double(p_n));
-    std::copy(combined.cbegin(), combined.cend(), p_out);
-}
-
-std::vector<Complex> dft(const std::vector<Complex> &p_x)
-{
-    std::vector<Complex> out(p_x.size());
-    dft(p_x.data(), qsizetype(p_x.size()), 1, out.data());
-    return out;
-}
-
-// One second of seeded pink noise that repeats itself seamlessly: lines 1 Hz apart from 10 Hz to
-// 23 kHz, of equal energy per octave (amplitude 1/sqrt(f)) and random phases, at an RMS level of
-// -20 dBFS, rounded to 16 bits.
-QList<qint16> pinkNoisePeriod()
-{
-    std::mt19937 random(20261217);
-    std::vector<Complex> spectrum(size_t(kRate), 0.0);
-    for (qsizetype k = 10; k <= 23000; ++k) {
-        spectrum[size_t(k)] = std::polar(1.0 / std::sqrt(double(k)), 2.0 * M_PI * double(random()) / 4294967296.0);
-        spectrum[size_t(kRate - k)] = std::conj(spectrum[size_t(k)]);
-    }
-    // The inverse transform through the forward one: a real signal is the transform of its
-    // conjugate spectrum, scaled.
-    for (Complex &c : spectrum)
-        c = std::conj(c);
-    const std::vector<Complex> x = dft(spectrum);
-    double sum = 0;
-    for (const Complex &v : x)
-        sum += v.real() * v.real();
-    const double scale = 32768.0 * std::pow(10.0, -20.0 / 20.0) / std::sqrt(sum / double(kRate));
-    QList<qint16> period(kRate);
-    for (qsizetype i = 0; i < kRate; ++i)
-        period[i] = qint16(std::clamp(std::lround(x[size_t(i)].real() * scale), -32768L, 32767L));
-    return period;
-}
-
-// Where p_samples, continued, run through the repeated period (at which sample of it they
-// begin); -1 when they do not.
-qsizetype periodOffset(const QList<qint16> &p_period, const QList<qint16> &p_samples)
-{
-    const qsizetype n = p_period.size();
-    if (p_samples.isEmpty())
-        return -1;
-    for (qsizetype o = 0; o < n; ++o) {
-        qsizetype i = 0;
-        while (i < p_samples.size() && p_samples.at(i) == p_period.at((o + i) % n))
-            ++i;
-        if (i == p_samples.size())
-            return o;
-    }
-    return -1;
-}
-
-// The mean square of what a filter of power response p_power (of the frequency in Hz) makes of
-// the period repeated for ever, in full-scale units: with the period's lines X_k, the sum over
-// them of |X_k|^2 p_power(f_k) / N^2 (Parseval). p_lines holds |X_k|^2 / N^2.
-double filteredMeanSquare(const std::vector<double> &p_lines, const std::function<double(double)> &p_power)
-{
-    const qsizetype n = qsizetype(p_lines.size());
-    double sum = 0;
-    for (qsizetype k = 0; k <= n / 2; ++k) {
-        const double weight = k == 0 || 2 * k == n ? 1.0 : 2.0; // the line at -f has the same power
-        sum += weight * p_lines[size_t(k)] * p_power(double(k) * double(kRate) / double(n));
-    }
-    return sum;
-}
-
-double powerOf(double p_db) { return std::pow(10.0, p_db / 10.0); }
-
-} // namespace
 
 // The whole road of a measurement second: virtual microphone, capture, both processing modules.
 class TestProcessingEndToEnd : public QObject
@@ -221,7 +123,8 @@ private Q_SLOTS:
     {
         const QAudioDevice device = ummDevice();
         QVERIFY2(!device.isNull(), "no input whose description contains UMM");
-        const QList<qint16> period = pinkNoisePeriod();
+        using namespace PinkNoise;
+        const QList<qint16> period = PinkNoise::period();
         QList<qint16> file;
         for (int i = 0; i < 60; ++i) // longer than the case takes on a loaded machine
             file += period;
@@ -230,19 +133,12 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("pink.wav"));
         QVERIFY(UmmSignal::writeWav(path, file));
 
-        // The spectrum of the period in full-scale units (the input divides by 32768).
-        std::vector<Complex> x(static_cast<size_t>(kRate));
-        for (qsizetype i = 0; i < kRate; ++i)
-            x[size_t(i)] = period.at(i) / 32768.0;
-        const std::vector<Complex> X = dft(x);
-        std::vector<double> lines(X.size());
-        double parseval = 0, direct = 0;
-        for (size_t k = 0; k < X.size(); ++k) {
-            lines[k] = std::norm(X[k]) / double(kRate) / double(kRate);
-            parseval += lines[k];
-            direct += std::norm(x[k]) / double(kRate);
-        }
-        QVERIFY2(std::abs(parseval / direct - 1.0) < 1e-9, "the transform keeps the energy");
+        // The transform keeps the energy of the period.
+        const std::vector<double> lines = linePowers(period);
+        double direct = 0;
+        for (qint16 v : period)
+            direct += double(v) * v / (32768.0 * 32768.0 * double(kRate));
+        QVERIFY(std::abs(std::accumulate(lines.cbegin(), lines.cend(), 0.0) / direct - 1.0) < 1e-9);
 
         // Kind "MM-6": the offset is -20*log10(20 uPa) - sensitivity.
         const double sensitivity = -20.0;
@@ -250,31 +146,13 @@ private Q_SLOTS:
         AdvancedAudioDevice microphone(nullptr, device);
         microphone.setSensitivity(sensitivity, true);
         QVERIFY(std::abs(microphone.dBOffsetFStoSPL() - offset) < 1e-9);
-
-        // The A and C tables at 48 kHz (b0, b1, b2, a0, a1, a2 of each section).
-        IIRFilter a;
-        a.appendBiQuad(0.2343017922995135, 0.468603584599027, 0.2343017922995135, 1, -0.2245584580597792,
-                       0.0126066252715464);
-        a.appendBiQuad(1, -2, 1, 1, -1.89387049472307, 0.8951597690946614);
-        a.appendBiQuad(1, -2, 1, 1, -1.994614455993022, 0.9946217070140845);
-        IIRFilter c;
-        c.appendBiQuad(0.197887, 0.395774, 0.197887, 1, -0.224558, 0.012607);
-        c.appendBiQuad(1, -2, 1, 1, -1.994614, 0.994622);
-        using namespace FilterResponses;
-        const auto level = [&](const std::function<double(double)> &p_power) {
-            return 10.0 * std::log10(filteredMeanSquare(lines, p_power)) + offset;
-        };
-        const double tableA = level([&](double f) { return powerOf(sectionsGainDb(a, kRate, f)); });
-        const double tableC = level([&](double f) { return powerOf(sectionsGainDb(c, kRate, f)); });
-        const double curveA = level([](double f) { return powerOf(iecA(f)); });
-        const double curveC = level([](double f) { return powerOf(iecC(f)); });
+        const Levels reference = levels(period, offset);
+        const double tableA = reference.tableA;
+        const double tableC = reference.tableC;
+        const double curveA = reference.curveA;
+        const double curveC = reference.curveC;
+        const QList<double> &bandReference = reference.bands;
         const QList<SignalProcessingToolbox::frequencyBand> bands = SignalProcessingToolbox::octaveBands(1, -5, 4);
-        QList<double> bandReference;
-        for (const SignalProcessingToolbox::frequencyBand &band : bands) {
-            Dsp::Butterworth::BandPassBase design;
-            design.setup(16, double(kRate), (band.low + band.high) / 2.0, band.high - band.low);
-            bandReference << level([&](double f) { return powerOf(stagesGainDb(design, kRate, f)); });
-        }
 
         DeviceAudioInput input(nullptr);
         input.setAudioDevice(&microphone);
@@ -316,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(used.size(), (bank.results.size() + 1) * kRate);
         QVERIFY2(periodOffset(period, used) >= 0, "the filter bank was not given the noise alone, continued");
 
-        double worstA = 0, worstC = 0, worstBand = 0;
+        double worstA = 0, worstC = 0, worstFirstBand = 0, worstBand = 0;
         for (qsizetype r = 0; r < bank.results.size(); ++r) {
             const ProcessingResults &result = bank.results.at(r);
             const QString which = QStringLiteral("second %1: ").arg(r);
@@ -334,7 +212,8 @@ private Q_SLOTS:
                                                 .arg(bands.at(i).nominal)
                                                 .arg(measured)
                                                 .arg(bandReference.at(i))));
-                worstBand = std::max(worstBand, std::abs(measured - bandReference.at(i)));
+                double &worst = r == 0 ? worstFirstBand : worstBand;
+                worst = std::max(worst, std::abs(measured - bandReference.at(i)));
             }
         }
 
@@ -346,8 +225,9 @@ private Q_SLOTS:
               last.dBA, tableA, last.dBA - tableA, curveA, last.dBA - curveA);
         qInfo("LCeq: measured %.4f dB, C table %.4f dB (%+.4f), IEC 61672-1 curve %.4f dB (measured %+.4f)",
               last.dBC, tableC, last.dBC - tableC, curveC, last.dBC - curveC);
-        qInfo("largest differences over %lld seconds: LAeq %.5f dB, LCeq %.5f dB, bands %.5f dB",
-              qlonglong(bank.results.size()), worstA, worstC, worstBand);
+        qInfo("largest differences over %lld seconds: LAeq %.5f dB, LCeq %.5f dB, bands %.5f dB in the first "
+              "second, %.5f dB later",
+              qlonglong(bank.results.size()), worstA, worstC, worstFirstBand, worstBand);
     }
 };
 

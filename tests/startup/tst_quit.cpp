@@ -368,6 +368,8 @@ void TestQuit::mutedMicrophoneDuringConcert()
     QTRY_VERIFY_WITH_TIMEOUT(std::isnan(controller->rawLAeq()), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(m_home.logText().count(begins) == beganBefore + 1, 10000);
     QVERIFY(controller->audioRecording());
+    // The mute lasts 5 s on the test's clock: its length is what the log must report, so no state
+    // of the program can stand for it.
     QTRY_VERIFY_WITH_TIMEOUT(muted.elapsed() >= 5000, 10000);
     QVERIFY(pactl({QStringLiteral("set-source-mute"), QStringLiteral("umm"), QStringLiteral("0")}));
     const qint64 mutedMs = muted.elapsed();
