@@ -2,11 +2,14 @@
 // or the system ends it: by SIGTERM, by Ctrl+C and by closing its windows. Each time it ends with
 // status 0, no signal ends it, and the record it was writing has its summary and all its lines.
 // While it records, the microphone is muted, its source taken away and given back, and the sound
-// server goes: only the last is a lost microphone.
+// server goes: only the last is a lost microphone. Last, it measures seeded pink noise.
+#include "pinknoise.h"
 #include "program.h"
 #include "recordlines.h"
 #include "rep_applicationsettings_replica.h"
 #include "rep_qmlaudiointerface_replica.h"
+#include "ummrecorder.h"
+#include "ummsignal.h"
 #include "ummsource.h"
 
 #include <QAudioDevice>
@@ -19,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <memory>
@@ -150,6 +154,7 @@ private slots:
     void mutedMicrophoneDuringConcert();
     void sourceTakenAwayAndGivenBack();
     void soundServerGone();
+    void pinkNoiseMeasured();
 
 private:
     // Starts the program in the shared home and waits until the remote controller answers.
@@ -486,6 +491,77 @@ void TestQuit::soundServerGone()
                                                                              QRegularExpression::MultilineOption)),
              "the summary is missing");
     QVERIFY(terminate());
+}
+
+// Seeded pink noise (tests/common/pinknoise.h), playing before the program starts, so that every
+// second it measures is the noise: the LAeq and LCeq of each second that the controller publishes
+// (before the room correction) against the A and C tables' response, and the ten unweighted bands
+// of the first minute's record line (before the correction too: the energy means of its seconds)
+// against the band-pass design's, both applied to the spectrum of the samples played. As in
+// tst_processing_endtoend, every second holds exactly one period of the noise and the filter
+// bank's first second only settles its filters: what is left of their start is below 0.01 dB,
+// the line's rounding 0.005 dB; hence 0.05 dB for LAeq and LCeq and 0.1 dB for each band.
+void TestQuit::pinkNoiseMeasured()
+{
+    using namespace PinkNoise;
+    const QList<qint16> noise = period();
+    // The microphone of initTestCase: kind "MM-6" (no volume table in the way), sensitivity -30.
+    const Levels reference = levels(noise, 93.97940008672037 + 30.0);
+    QList<qint16> file;
+    for (int i = 0; i < 400; ++i) // a start under the sanitizers on a loaded machine, then a minute
+        file += noise;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("pink.wav"));
+    QVERIFY(UmmSignal::writeWav(path, file));
+    QVERIFY(UmmSignal::wav(path));
+    const auto backToTheSine = qScopeGuard([] { static_cast<void>(UmmSignal::sine(1000, -20)); });
+    QVERIFY2(UmmRecorder::waitUntilPlaying([&](const QList<qint16> &p_s) { return periodOffset(noise, p_s) >= 0; }),
+             "the noise is not heard");
+
+    QRemoteObjectNode node;
+    std::unique_ptr<Replica> controller;
+    QString record;
+    QVERIFY(startConcert(node, controller, record));
+    QList<double> aLevels{controller->rawLAeq()};
+    QList<double> cLevels{controller->rawLCeq()};
+    connect(controller.get(), &Replica::rawLAeqChanged, controller.get(), [&](double p_level) { aLevels << p_level; });
+    connect(controller.get(), &Replica::rawLCeqChanged, controller.get(), [&](double p_level) { cLevels << p_level; });
+    const auto recordText = [&record] {
+        QFile f(record);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(minuteLines(recordText()) >= 1, 90000);
+    aLevels << controller->rawLAeq();
+    cLevels << controller->rawLCeq();
+    QVERIFY(terminate());
+
+    const QString line = minuteLineList(recordText()).first();
+    const QList<double> values = recordLineValues(line);
+    QCOMPARE(values.size(), 18);
+    const QList<double> nominals{31.5, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
+    for (qsizetype i = 0; i < nominals.size(); ++i)
+        qInfo("%6g Hz band of the minute: %.2f dB, design %.4f dB", nominals.at(i), values.at(8 + i),
+              reference.bands.at(i));
+    qInfo("LAeq of %lld seconds: %.4f to %.4f dB, A table %.4f dB, IEC 61672-1 curve %.4f dB", qlonglong(aLevels.size()),
+          *std::min_element(aLevels.cbegin(), aLevels.cend()), *std::max_element(aLevels.cbegin(), aLevels.cend()),
+          reference.tableA, reference.curveA);
+    qInfo("LCeq of %lld seconds: %.4f to %.4f dB, C table %.4f dB, IEC 61672-1 curve %.4f dB", qlonglong(cLevels.size()),
+          *std::min_element(cLevels.cbegin(), cLevels.cend()), *std::max_element(cLevels.cbegin(), cLevels.cend()),
+          reference.tableC, reference.curveC);
+    for (double level : std::as_const(aLevels))
+        QVERIFY2(std::abs(level - reference.tableA) <= 0.05,
+                 qPrintable(QStringLiteral("LAeq %1 dB, the A table gives %2 dB").arg(level).arg(reference.tableA)));
+    for (double level : std::as_const(cLevels))
+        QVERIFY2(std::abs(level - reference.tableC) <= 0.05,
+                 qPrintable(QStringLiteral("LCeq %1 dB, the C table gives %2 dB").arg(level).arg(reference.tableC)));
+    for (qsizetype i = 0; i < nominals.size(); ++i)
+        QVERIFY2(std::abs(values.at(8 + i) - reference.bands.at(i)) <= 0.1,
+                 qPrintable(QStringLiteral("%1 Hz band: %2 dB, the design gives %3 dB in %4")
+                                .arg(nominals.at(i))
+                                .arg(values.at(8 + i))
+                                .arg(reference.bands.at(i))
+                                .arg(line)));
 }
 
 QTEST_GUILESS_MAIN(TestQuit)
