@@ -201,6 +201,10 @@ void TestQuit::initTestCase()
                           {microphone + QStringLiteral("/isCustomSensitivity"), true},
                           {microphone + QStringLiteral("/calibrated"), true}},
                          m_home.microphonesPath());
+    // The sine that every case measures, whatever an audio test before this one left playing
+    // (silence would leave every second unmeasured).
+    QVERIFY(UmmSignal::sine(1000, -20));
+    QVERIFY(UmmRecorder::sinePlaying(-20));
 
     QRemoteObjectNode node;
     std::unique_ptr<Replica> controller;
