@@ -398,11 +398,8 @@ void QMLAudioInterface::onDeviceIndexChanged(int p_index)
 
     if (device) {
         // A calibration belongs to its microphone: another one starts from nothing.
-        if (calibrationStarted() && m_calibrationDevice && m_calibrationDevice != device) {
-            endCalibration(true);
-            if (!audioMeasuring())
-                m_audioInput->stop();
-        }
+        if (calibrationStarted() && m_calibrationDevice && m_calibrationDevice != device)
+            endCalibration(CalibrationEnd(RestoreDevice) | StopCapture);
         const bool capturing = audioMeasuring() || calibrationStarted();
         const bool otherDevice = settings()->inputDeviceId() != device->id();
         settings()->setInputDeviceId(device->id());
@@ -422,18 +419,12 @@ void QMLAudioInterface::onDeviceIndexChanged(int p_index)
     // The selected microphone is gone: nothing may go on measuring or recording without it.
     if (audioMeasuring() || audioRecording())
         stopAfterDeviceLoss();
-    const bool calibrating = calibrationStarted();
+    if (calibrationStarted())
+        endCalibration(CalibrationEnd(RestoreDevice) | StopCapture);
     m_calibrationModule->stop();
     m_calibrationModule->setAudioInput(nullptr);
     m_filterBankModule->stop();
     m_filterBankModule->setAudioInput(nullptr);
-    if (calibrating) {
-        m_audioInput->stop();
-        restoreCalibrationDevice();
-        m_calibrationStableTimer.invalidate();
-        emit calibrationElapsedTimerChanged();
-        emit calibrationStartedChanged();
-    }
     if (p_index < 0) {
         if (!m_keepStoredInput)
             settings()->setInputDeviceId(QString());
@@ -1010,10 +1001,21 @@ void QMLAudioInterface::restoreCalibrationDevice()
     m_sensitivityReplaced = false;
 }
 
-void QMLAudioInterface::endCalibration(bool p_restore)
+void QMLAudioInterface::endCalibration(CalibrationEnd p_end)
 {
-    if (p_restore)
+    if (p_end.testFlag(RestoreDevice)) {
         restoreCalibrationDevice();
+    } else {
+        m_calibrationDevice.clear();
+        m_sensitivityReplaced = false;
+    }
+    if (p_end.testFlag(AnnounceDevice)) {
+        emit audioInputModelChanged();
+        emit deviceIndexChanged(deviceIndex());
+    }
+    // The capture belongs to a measurement when one runs.
+    if (p_end.testFlag(StopCapture) && !audioMeasuring())
+        m_audioInput->stop();
     m_calibrationModule->stop();
     m_calibrationStableTimer.invalidate();
     emit calibrationElapsedTimerChanged();
@@ -1022,18 +1024,11 @@ void QMLAudioInterface::endCalibration(bool p_restore)
 
 void QMLAudioInterface::cancelCalibration()
 {
-    const bool running = calibrationStarted();
-    if (running)
-        restoreCalibrationDevice();
-    emit audioInputModelChanged();
-    emit deviceIndexChanged(deviceIndex());
-    // The capture belongs to a measurement when one runs.
-    if (running && !audioMeasuring())
-        m_audioInput->stop();
-    m_calibrationModule->stop();
-    m_calibrationStableTimer.invalidate();
-    emit calibrationElapsedTimerChanged();
-    emit calibrationStartedChanged();
+    // Outside a run there is nothing to restore and no capture of its own to stop.
+    if (calibrationStarted())
+        endCalibration(CalibrationEnd(RestoreDevice) | AnnounceDevice | StopCapture);
+    else
+        endCalibration(AnnounceDevice);
 }
 
 void QMLAudioInterface::onCalibrationProcessingResultsReady(ProcessingResults p_results)
@@ -1061,17 +1056,13 @@ void QMLAudioInterface::onCalibrationProcessingResultsReady(ProcessingResults p_
         qWarning() << "Calibration gives an unusable sensitivity" << m_newSensitivity;
         m_calibrationStableTimer.invalidate();
     } else if (elapsedMs(m_calibrationStableTimer) > kCalibrationStableMs) {
-        m_calibrationDevice.clear();
-        m_sensitivityReplaced = false;
         const QModelIndex row = m_audioInputModel->index(deviceIndex());
         m_audioInputModel->setData(row, true, QMLAudioInputModel::CalibratedRole);
         m_audioInputModel->setData(row, m_newSensitivity, QMLAudioInputModel::SensitivityRole);
-        emit audioInputModelChanged();
-        emit deviceIndexChanged(deviceIndex());
-        m_calibrationModule->stop();
-        m_calibrationStableTimer.invalidate();
-        emit calibrationStartedChanged();
+        // The capture goes on; only the module stops.
+        endCalibration(AnnounceDevice);
         showMessage(tr("Calibration OK"));
+        return;
     }
     emit calibrationElapsedTimerChanged();
 }

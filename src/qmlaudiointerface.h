@@ -181,7 +181,14 @@ private:
     void handOverRecordSettings();
     void endRecording();
     void restoreCalibrationDevice();
-    void endCalibration(bool p_restore);
+    // What ending a calibration run does beyond stopping the module and its stable-reading timer.
+    enum CalibrationEndFlag {
+        RestoreDevice = 0x1,  // the microphone gets back what it held before the run
+        AnnounceDevice = 0x2, // its row and the selection are announced again
+        StopCapture = 0x4,    // the capture stops, unless a measurement uses it
+    };
+    Q_DECLARE_FLAGS(CalibrationEnd, CalibrationEndFlag)
+    void endCalibration(CalibrationEnd p_end);
     void stopAfterDeviceLoss();
     void resetDisplayedValues();
     void updateElapsedTime();

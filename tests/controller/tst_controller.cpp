@@ -173,6 +173,8 @@ private slots:
     void sensitivityWritesChecked_data();
     void sensitivityWritesChecked();
     void microphoneChangeCancelsCalibration();
+    void everyCalibrationExit_data();
+    void everyCalibrationExit();
     void correctionInProgressKept_data();
     void correctionInProgressKept();
 
@@ -1519,6 +1521,69 @@ void TestQMLAudioInterface::microphoneChangeCancelsCalibration()
     feedCalibrator(c, 100, 100);
     QCOMPARE(device(other)->sensitivity(), -25.0);
     QVERIFY(!messages().contains(QStringLiteral("Calibration OK")));
+}
+
+void TestQMLAudioInterface::everyCalibrationExit_data()
+{
+    QTest::addColumn<QString>("exit");
+    QTest::addColumn<bool>("succeeds");
+    QTest::newRow("cancel") << "cancel" << false;
+    QTest::newRow("capture lost") << "capture lost" << false;
+    QTest::newRow("other microphone") << "other microphone" << false;
+    QTest::newRow("unplugged") << "unplugged" << false;
+    QTest::newRow("stable reading") << "stable reading" << true;
+}
+
+// However a run ends, it ends once: the module stops, the stable-reading time is gone, and the
+// microphone keeps the new calibration only when the run succeeded.
+void TestQMLAudioInterface::everyCalibrationExit()
+{
+    QFETCH(QString, exit);
+    QFETCH(bool, succeeds);
+    const QString other = m_micId + QStringLiteral("b");
+    m_system.plug(m_micId, QStringLiteral("UMM-6 A"));
+    m_system.plug(other, QStringLiteral("UMM-6 B"));
+    QMLAudioInterface *c = make();
+    AdvancedAudioDevice *mic = device(m_micId);
+    markCalibrated(device(other), -25);
+    // No usable sensitivity: the run measures from 0 dBFS and puts the NaN back unless it succeeds.
+    mic->setSensitivity(std::numeric_limits<double>::quiet_NaN(), false);
+    QVERIFY(c->startCalibration());
+    QSignalSpy started(c, &QMLAudioInterface::calibrationStartedChanged);
+    QSignalSpy elapsed(c, &QMLAudioInterface::calibrationElapsedTimerChanged);
+    for (int s = 0; s < 5; ++s) {
+        feedCalibrator(c, 60, 60);
+        m_system.advance(1000);
+    }
+    QVERIFY(c->calibrationElapsedTimer() > 0);
+    elapsed.clear();
+
+    if (exit == QLatin1String("cancel")) {
+        c->cancelCalibration();
+    } else if (exit == QLatin1String("capture lost")) {
+        emit c->audioInput()->captureLost();
+    } else if (exit == QLatin1String("other microphone")) {
+        c->setDeviceIndex(1);
+    } else if (exit == QLatin1String("unplugged")) {
+        m_system.unplug(m_micId);
+        c->refresh();
+    } else {
+        for (int s = 0; s < 7 && c->calibrationStarted(); ++s) {
+            feedCalibrator(c, 60, 60);
+            m_system.advance(1000);
+        }
+    }
+    QVERIFY(!c->calibrationStarted());
+    QVERIFY(!c->m_calibrationModule->isRunning());
+    QCOMPARE(started.count(), 1);
+    QVERIFY(!elapsed.isEmpty());
+    QCOMPARE(c->calibrationElapsedTimer(), 0);
+    if (succeeds)
+        QCOMPARE(mic->sensitivity(), -34.0);
+    else
+        QVERIFY2(std::isnan(mic->sensitivity()), qPrintable(QString::number(mic->sensitivity())));
+    QCOMPARE(messages().contains(QStringLiteral("Calibration OK")), succeeds);
+    QCOMPARE(device(other)->sensitivity(), -25.0);
 }
 
 void TestQMLAudioInterface::correctionInProgressKept_data()
