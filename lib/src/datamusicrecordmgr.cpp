@@ -111,12 +111,12 @@ QTime DataMusicRecordMgr::recordTime() const
 
 qlonglong DataMusicRecordMgr::lAeqOverrunTime() const
 {
-    return m_lAeqOverrunTotal + (m_lAeqOverrunTimer.isValid() ? m_lAeqOverrunTimer.elapsed() : 0);
+    return m_lAeqOverrun.time();
 }
 
 qlonglong DataMusicRecordMgr::lCeqOverrunTime() const
 {
-    return m_lCeqOverrunTotal + (m_lCeqOverrunTimer.isValid() ? m_lCeqOverrunTimer.elapsed() : 0);
+    return m_lCeqOverrun.time();
 }
 
 void DataMusicRecordMgr::setIntegrationTimes(int p_recordIntegrationTime, int p_slowIntegrationTime)
@@ -128,14 +128,8 @@ void DataMusicRecordMgr::setIntegrationTimes(int p_recordIntegrationTime, int p_
 void DataMusicRecordMgr::reset()
 {
     m_startDateTime = QDateTime();
-    m_lAeqOverrunCount = 0;
-    m_lAeqOverrunTotal = 0;
-    m_lAeqOverrunTimer.invalidate();
-    m_lAeqOverrunPaused = false;
-    m_lCeqOverrunCount = 0;
-    m_lCeqOverrunTotal = 0;
-    m_lCeqOverrunTimer.invalidate();
-    m_lCeqOverrunPaused = false;
+    m_lAeqOverrun.reset();
+    m_lCeqOverrun.reset();
     emit lAeqOverrunCountChanged(0);
     emit lAeqOverrunTimeChanged(0);
     emit lCeqOverrunCountChanged(0);
@@ -273,38 +267,45 @@ bool DataMusicRecordMgr::isOverrun(const MusicLevelResults &p_results) const
            (p_results.slowLAeq > m_maxdBA + 0.5 || p_results.slowLCeq > m_maxdBC + 0.5);
 }
 
-void DataMusicRecordMgr::countOverrun(bool p_measured, double p_level, double p_max, int &p_count,
-                                      QElapsedTimer &p_timer, qint64 &p_total, bool &p_paused,
-                                      void (DataMusicRecordMgr::*p_countChanged)(int),
-                                      void (DataMusicRecordMgr::*p_timeChanged)(qlonglong))
+void DataMusicRecordMgr::Overrun::reset()
+{
+    count = 0;
+    total = 0;
+    timer.invalidate();
+    paused = false;
+}
+
+DataMusicRecordMgr::Overrun::Second DataMusicRecordMgr::Overrun::take(bool p_measured, double p_level,
+                                                                      double p_max)
 {
     // An unmeasured second is no overrun second: a running overrun pauses, and goes on without
     // counting again when the first measured second after it is still above.
     if (!p_measured) {
-        if (p_timer.isValid()) {
-            p_total += p_timer.elapsed();
-            p_timer.invalidate();
-            p_paused = true;
+        if (timer.isValid()) {
+            total += timer.elapsed();
+            timer.invalidate();
+            paused = true;
         }
-        return;
+        return Below;
     }
     if (p_level > p_max + 0.5) {
-        if (!p_timer.isValid()) {
-            if (!p_paused) {
-                ++p_count;
-                emit(this->*p_countChanged)(p_count);
+        Second second = Above;
+        if (!timer.isValid()) {
+            if (!paused) {
+                ++count;
+                second = Began;
             }
-            p_paused = false;
-            p_timer.start();
+            paused = false;
+            timer.start();
         }
-        emit(this->*p_timeChanged)(p_total + p_timer.elapsed());
-        return;
+        return second;
     }
-    p_paused = false;
-    if (p_timer.isValid()) {
-        p_total += p_timer.elapsed();
-        p_timer.invalidate();
+    paused = false;
+    if (timer.isValid()) {
+        total += timer.elapsed();
+        timer.invalidate();
     }
+    return Below;
 }
 
 void DataMusicRecordMgr::onMusicLevelResultsReady(MusicLevelResults p_results)
@@ -317,12 +318,16 @@ void DataMusicRecordMgr::onMusicLevelResultsReady(MusicLevelResults p_results)
         ++m_unmeasuredSinceLine;
     if (!pastSlowIntegration(p_results.time))
         return;
-    countOverrun(p_results.measured, p_results.slowLAeq, m_maxdBA, m_lAeqOverrunCount, m_lAeqOverrunTimer,
-                 m_lAeqOverrunTotal, m_lAeqOverrunPaused, &DataMusicRecordMgr::lAeqOverrunCountChanged,
-                 &DataMusicRecordMgr::lAeqOverrunTimeChanged);
-    countOverrun(p_results.measured, p_results.slowLCeq, m_maxdBC, m_lCeqOverrunCount, m_lCeqOverrunTimer,
-                 m_lCeqOverrunTotal, m_lCeqOverrunPaused, &DataMusicRecordMgr::lCeqOverrunCountChanged,
-                 &DataMusicRecordMgr::lCeqOverrunTimeChanged);
+    const Overrun::Second a = m_lAeqOverrun.take(p_results.measured, p_results.slowLAeq, m_maxdBA);
+    if (a == Overrun::Began)
+        emit lAeqOverrunCountChanged(m_lAeqOverrun.count);
+    if (a != Overrun::Below)
+        emit lAeqOverrunTimeChanged(m_lAeqOverrun.time());
+    const Overrun::Second c = m_lCeqOverrun.take(p_results.measured, p_results.slowLCeq, m_maxdBC);
+    if (c == Overrun::Began)
+        emit lCeqOverrunCountChanged(m_lCeqOverrun.count);
+    if (c != Overrun::Below)
+        emit lCeqOverrunTimeChanged(m_lCeqOverrun.time());
 }
 
 void DataMusicRecordMgr::onMusicCorrectionResultsReady(MusicCorrectionResults p_results)
@@ -464,8 +469,8 @@ QString DataMusicRecordMgr::summaryText() const
         double max;
         int count;
         qint64 time;
-    } parts[] = {{"LAeq", m_maxdBA, m_lAeqOverrunCount, lAeqOverrunTime()},
-                 {"LCeq", m_maxdBC, m_lCeqOverrunCount, lCeqOverrunTime()}};
+    } parts[] = {{"LAeq", m_maxdBA, m_lAeqOverrun.count, m_lAeqOverrun.time()},
+                 {"LCeq", m_maxdBC, m_lCeqOverrun.count, m_lCeqOverrun.time()}};
     for (const auto &part : parts) {
         text += QLatin1String(part.label) + s + QLatin1Char('\n');
         text += QStringLiteral("%1Seuil%1%2\n").arg(s).arg(part.max);

@@ -53,9 +53,9 @@ public:
     QDateTime correctionDateTime() const { return m_correctionDateTime; }
     QTime recordTime() const;
     qlonglong lAeqOverrunTime() const;
-    int lAeqOverrunCount() const { return m_lAeqOverrunCount; }
+    int lAeqOverrunCount() const { return m_lAeqOverrun.count; }
     qlonglong lCeqOverrunTime() const;
-    int lCeqOverrunCount() const { return m_lCeqOverrunCount; }
+    int lCeqOverrunCount() const { return m_lCeqOverrun.count; }
 
     // Record and slow integration times in seconds (used for the titles and the overrun delay).
     void setIntegrationTimes(int p_recordIntegrationTime, int p_slowIntegrationTime);
@@ -93,12 +93,27 @@ public slots:
 private:
     friend class TestDataMusicRecordMgr;
 
+    // One weighting's overruns of the slow level above its maximum in the running record.
+    struct Overrun
+    {
+        enum Second { Below, Above, Began };
+
+        int count = 0;
+        QElapsedTimer timer; // valid while an overrun lasts
+        qint64 total = 0;    // ms of the finished overruns
+        bool paused = false; // an overrun was running when unmeasured seconds came
+
+        // The finished overruns and the running one, in ms.
+        qint64 time() const { return total + (timer.isValid() ? timer.elapsed() : 0); }
+        void reset();
+        // Takes one second past the slow integration time: Began when it starts a new overrun,
+        // Above when it is above the maximum otherwise.
+        Second take(bool p_measured, double p_level, double p_max);
+    };
+
     DataMusicRecordMgr();
 
     bool openRecordFile();
-    void countOverrun(bool p_measured, double p_level, double p_max, int &p_count, QElapsedTimer &p_timer,
-                      qint64 &p_total, bool &p_paused, void (DataMusicRecordMgr::*p_countChanged)(int),
-                      void (DataMusicRecordMgr::*p_timeChanged)(qlonglong));
     bool isOverrun(const MusicLevelResults &p_results) const;
     bool pastSlowIntegration(const QDateTime &p_time) const;
     QString level(double p_value) const;
@@ -118,14 +133,8 @@ private:
     QDateTime m_correctionDateTime;
     QMap<int, CorrectionResult> m_correctionTable;
     QMap<int, QString> m_rowTitles;
-    int m_lAeqOverrunCount = 0;
-    QElapsedTimer m_lAeqOverrunTimer; // valid while an LAeq overrun lasts
-    qint64 m_lAeqOverrunTotal = 0;    // ms of the finished LAeq overruns of the running record
-    bool m_lAeqOverrunPaused = false; // an LAeq overrun was running when unmeasured seconds came
-    int m_lCeqOverrunCount = 0;
-    QElapsedTimer m_lCeqOverrunTimer;
-    qint64 m_lCeqOverrunTotal = 0;
-    bool m_lCeqOverrunPaused = false;
+    Overrun m_lAeqOverrun;
+    Overrun m_lCeqOverrun;
     QTimer recordTick;
     int m_lineCount = 0; // lines written into the file
     int m_measuredSinceLine = 0;

@@ -480,8 +480,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         auto mgr = makeMgr();
         const QString file = startAt(*mgr, at(9, 0, 0));
-        mgr->m_lAeqOverrunTotal = ms;
-        mgr->m_lCeqOverrunTotal = ms;
+        mgr->m_lAeqOverrun.total = ms;
+        mgr->m_lCeqOverrun.total = ms;
         mgr->stop();
         const QList<QByteArray> lines = readAll(file).split('\n');
         QCOMPARE(lines.count(fields({QString(), "Duree", text})), 2);
