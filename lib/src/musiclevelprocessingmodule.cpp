@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -386,6 +387,100 @@ QString MusicLevelProcessingModule::unusableBandsText() const
         .arg(m_unusableBands.join(QStringLiteral(", ")));
 }
 
+qsizetype MusicLevelProcessingModule::readRoomSpectra(MusicCorrectionResults &p_r)
+{
+    qsizetype rows = 0;
+    ProcessingResults row;
+    double zAvg = 0, aAvg = 0, cAvg = 0;
+    while (m_file.readResults(row, zAvg, aAvg, cAvg))
+        ++rows;
+    const qsizetype keep = std::max<qsizetype>(1, (rows + 5) / 10);
+    Selection z{keep, {}, {}}, a{keep, {}, {}}, c{keep, {}, {}};
+    m_file.goToRoomCorrection();
+    row = ProcessingResults();
+    while (m_file.readResults(row, zAvg, aAvg, cAvg)) {
+        z.offer(row.dB, row.spectrumZ);
+        a.offer(row.dBA, row.spectrumA);
+        c.offer(row.dBC, row.spectrumC);
+        row = ProcessingResults();
+    }
+    p_r.roomSpectrumZ = z.spectrum();
+    p_r.roomSpectrumA = a.spectrum();
+    p_r.roomSpectrumC = c.spectrum();
+    return rows;
+}
+
+qsizetype MusicLevelProcessingModule::readConsoleSpectra(MusicCorrectionResults &p_r)
+{
+    QList<QList<double>> rowsZ, rowsA, rowsC;
+    ProcessingResults row;
+    double zAvg = 0, aAvg = 0, cAvg = 0;
+    while (m_file.readResults(row, zAvg, aAvg, cAvg)) {
+        rowsZ.append(row.spectrumZ);
+        rowsA.append(row.spectrumA);
+        rowsC.append(row.spectrumC);
+        row = ProcessingResults();
+    }
+    const qsizetype rows = rowsA.size();
+    const qsizetype bands = rowsA.isEmpty() ? 0 : rowsA.first().size();
+    const int last = int(rows) - 1;
+    p_r.consoleSpectrumZ = bandMeans(rowsZ, 0, last, bands);
+    p_r.consoleSpectrumA = bandMeans(rowsA, 0, last, bands);
+    p_r.consoleSpectrumC = bandMeans(rowsC, 0, last, bands);
+    return rows;
+}
+
+void MusicLevelProcessingModule::computeCorrectionSpectra(MusicCorrectionResults &p_r)
+{
+    const qsizetype count =
+        std::min({p_r.roomSpectrumZ.size(), p_r.roomSpectrumA.size(), p_r.roomSpectrumC.size(),
+                  p_r.consoleSpectrumZ.size(), p_r.consoleSpectrumA.size(), p_r.consoleSpectrumC.size()});
+    for (qsizetype i = 0; i < count; ++i) {
+        p_r.correctionSpectrumZ.append(p_r.roomSpectrumZ[i] - p_r.consoleSpectrumZ[i]);
+        p_r.correctionSpectrumA.append(p_r.roomSpectrumA[i] - p_r.consoleSpectrumA[i]);
+        p_r.correctionSpectrumC.append(p_r.roomSpectrumC[i] - p_r.consoleSpectrumC[i]);
+    }
+}
+
+bool MusicLevelProcessingModule::validateRoomSpectra(const MusicCorrectionResults &p_r)
+{
+    m_unusableBands = nonFiniteBands({&p_r.roomSpectrumZ, &p_r.roomSpectrumA, &p_r.roomSpectrumC});
+    return m_unusableBands.isEmpty();
+}
+
+bool MusicLevelProcessingModule::validateAndWriteCorrection(const MusicCorrectionResults &p_r,
+                                                            qsizetype p_roomRows, qsizetype p_consoleRows)
+{
+    // Only a correction made of room and console seconds with the same bands is kept.
+    const qsizetype bandsA = p_r.roomSpectrumA.size();
+    const bool usable = p_roomRows > 0 && p_consoleRows > 0 && bandsA > 0 &&
+                        p_r.correctionSpectrumA.size() == bandsA && p_r.roomSpectrumZ.size() == bandsA &&
+                        p_r.roomSpectrumC.size() == bandsA && p_r.consoleSpectrumZ.size() == bandsA &&
+                        p_r.consoleSpectrumA.size() == bandsA && p_r.consoleSpectrumC.size() == bandsA;
+    if (!usable)
+        return false;
+    // A band of digital silence gives no level: adding its "correction" would make every later
+    // level in that band infinite or no number.
+    m_unusableBands =
+        nonFiniteBands({&p_r.roomSpectrumZ, &p_r.roomSpectrumA, &p_r.roomSpectrumC, &p_r.consoleSpectrumZ,
+                        &p_r.consoleSpectrumA, &p_r.consoleSpectrumC, &p_r.correctionSpectrumZ,
+                        &p_r.correctionSpectrumA, &p_r.correctionSpectrumC});
+    if (!m_unusableBands.isEmpty())
+        return false;
+    if (!m_file.writeCorrectionResults(p_r.roomSpectrumZ, p_r.roomSpectrumA, p_r.roomSpectrumC,
+                                       p_r.consoleSpectrumZ, p_r.consoleSpectrumA, p_r.consoleSpectrumC,
+                                       p_r.correctionSpectrumZ, p_r.correctionSpectrumA,
+                                       p_r.correctionSpectrumC)) {
+        // Not applied: the correction would be lost at the next start.
+        m_resultsWriteFailed = true;
+        return false;
+    }
+    m_correctionZ = p_r.correctionSpectrumZ;
+    m_correctionA = p_r.correctionSpectrumA;
+    m_correctionC = p_r.correctionSpectrumC;
+    return true;
+}
+
 bool MusicLevelProcessingModule::processCorrection(bool p_validate)
 {
     m_resultsWriteFailed = false;
@@ -395,104 +490,29 @@ bool MusicLevelProcessingModule::processCorrection(bool p_validate)
     MusicCorrectionResults r;
     m_file.close();
     m_file.open();
+    const auto closeFile = qScopeGuard([this] { m_file.close(); });
     qsizetype roomRows = 0;
     qsizetype consoleRows = 0;
-    ProcessingResults row;
-    double zAvg = 0, aAvg = 0, cAvg = 0;
     if (m_file.goToRoomCorrection()) {
-        while (m_file.readResults(row, zAvg, aAvg, cAvg))
-            ++roomRows;
-        const qsizetype keep = std::max<qsizetype>(1, (roomRows + 5) / 10);
-        Selection z{keep, {}, {}}, a{keep, {}, {}}, c{keep, {}, {}};
-        m_file.goToRoomCorrection();
-        row = ProcessingResults();
-        while (m_file.readResults(row, zAvg, aAvg, cAvg)) {
-            z.offer(row.dB, row.spectrumZ);
-            a.offer(row.dBA, row.spectrumA);
-            c.offer(row.dBC, row.spectrumC);
-            row = ProcessingResults();
-        }
-        r.roomSpectrumZ = z.spectrum();
-        r.roomSpectrumA = a.spectrum();
-        r.roomSpectrumC = c.spectrum();
-        if (p_validate && m_state == RoomCorrectionDone) {
-            m_unusableBands = nonFiniteBands({&r.roomSpectrumZ, &r.roomSpectrumA, &r.roomSpectrumC});
-            if (!m_unusableBands.isEmpty()) {
-                m_file.close();
-                return false;
-            }
-        }
-
+        roomRows = readRoomSpectra(r);
+        if (p_validate && m_state == RoomCorrectionDone && !validateRoomSpectra(r))
+            return false;
         if (m_file.goToConsoleCorrection()) {
-            QList<QList<double>> rowsZ, rowsA, rowsC;
-            row = ProcessingResults();
-            while (m_file.readResults(row, zAvg, aAvg, cAvg)) {
-                rowsZ.append(row.spectrumZ);
-                rowsA.append(row.spectrumA);
-                rowsC.append(row.spectrumC);
-                row = ProcessingResults();
-            }
-            consoleRows = rowsA.size();
-            const qsizetype bands = rowsA.isEmpty() ? 0 : rowsA.first().size();
-            const int last = int(consoleRows) - 1;
-            r.consoleSpectrumZ = bandMeans(rowsZ, 0, last, bands);
-            r.consoleSpectrumA = bandMeans(rowsA, 0, last, bands);
-            r.consoleSpectrumC = bandMeans(rowsC, 0, last, bands);
-            const qsizetype count =
-                std::min({r.roomSpectrumZ.size(), r.roomSpectrumA.size(), r.roomSpectrumC.size(),
-                          r.consoleSpectrumZ.size(), r.consoleSpectrumA.size(), r.consoleSpectrumC.size()});
-            for (qsizetype i = 0; i < count; ++i) {
-                r.correctionSpectrumZ.append(r.roomSpectrumZ[i] - r.consoleSpectrumZ[i]);
-                r.correctionSpectrumA.append(r.roomSpectrumA[i] - r.consoleSpectrumA[i]);
-                r.correctionSpectrumC.append(r.roomSpectrumC[i] - r.consoleSpectrumC[i]);
-            }
-            if (p_validate && m_state == ConsoleCorrectionDone) {
-                // Only a correction made of room and console seconds with the same bands is kept.
-                const qsizetype bandsA = r.roomSpectrumA.size();
-                const bool usable = roomRows > 0 && consoleRows > 0 && bandsA > 0 && count == bandsA &&
-                                    r.roomSpectrumZ.size() == bandsA && r.roomSpectrumC.size() == bandsA &&
-                                    r.consoleSpectrumZ.size() == bandsA && r.consoleSpectrumA.size() == bandsA &&
-                                    r.consoleSpectrumC.size() == bandsA;
-                if (!usable) {
-                    m_file.close();
-                    return false;
-                }
-                // A band of digital silence gives no level: adding its "correction" would make
-                // every later level in that band infinite or no number.
-                m_unusableBands = nonFiniteBands({&r.roomSpectrumZ, &r.roomSpectrumA, &r.roomSpectrumC,
-                                                  &r.consoleSpectrumZ, &r.consoleSpectrumA, &r.consoleSpectrumC,
-                                                  &r.correctionSpectrumZ, &r.correctionSpectrumA,
-                                                  &r.correctionSpectrumC});
-                if (!m_unusableBands.isEmpty()) {
-                    m_file.close();
-                    return false;
-                }
-                if (!m_file.writeCorrectionResults(r.roomSpectrumZ, r.roomSpectrumA, r.roomSpectrumC,
-                                                   r.consoleSpectrumZ, r.consoleSpectrumA, r.consoleSpectrumC,
-                                                   r.correctionSpectrumZ, r.correctionSpectrumA,
-                                                   r.correctionSpectrumC)) {
-                    // Not applied: the correction would be lost at the next start.
-                    m_resultsWriteFailed = true;
-                    m_file.close();
-                    return false;
-                }
-                m_correctionZ = r.correctionSpectrumZ;
-                m_correctionA = r.correctionSpectrumA;
-                m_correctionC = r.correctionSpectrumC;
-            }
+            consoleRows = readConsoleSpectra(r);
+            computeCorrectionSpectra(r);
+            if (p_validate && m_state == ConsoleCorrectionDone &&
+                !validateAndWriteCorrection(r, roomRows, consoleRows))
+                return false;
             r.name = QFileInfo(m_file.fileName()).completeBaseName();
         }
     }
-    if (p_validate && (roomRows == 0 || (m_state == ConsoleCorrectionDone && consoleRows == 0))) {
-        m_file.close();
+    if (p_validate && (roomRows == 0 || (m_state == ConsoleCorrectionDone && consoleRows == 0)))
         return false;
-    }
     r.id = m_id;
     r.establishment = m_etb;
     r.location = m_loc;
     r.computeLACeq();
     emit musicCorrectionResultsReady(r);
-    m_file.close();
     return true;
 }
 

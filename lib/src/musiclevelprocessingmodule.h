@@ -75,6 +75,19 @@ private:
     void clearHistories();
     void processMeasurementResult(const ProcessingResults &p_results);
     QString unusableBandsText() const;
+    // The correction's steps, on the correction file opened for reading. The room rows and the
+    // selection of the loudest ones give the room spectra, the console rows their band means; both
+    // return the number of rows read.
+    qsizetype readRoomSpectra(MusicCorrectionResults &p_r);
+    qsizetype readConsoleSpectra(MusicCorrectionResults &p_r);
+    // Room minus console, band by band, over the bands that both hold.
+    static void computeCorrectionSpectra(MusicCorrectionResults &p_r);
+    // Whether the room spectra have a level in every band; the others are kept for the message.
+    bool validateRoomSpectra(const MusicCorrectionResults &p_r);
+    // Checks the whole correction, writes the results section and applies it; false when it is
+    // not usable or cannot be written.
+    bool validateAndWriteCorrection(const MusicCorrectionResults &p_r, qsizetype p_roomRows,
+                                    qsizetype p_consoleRows);
     bool processCorrection(bool p_validate);
     // Tells the user once per correction phase that its rows cannot be written.
     void reportWriteFailure();
