@@ -18,12 +18,13 @@
 #include "datamusicrecordmgr.h"
 #include "filterbankprocessingmodule.h"
 #include "musiclevelprocessingmodule.h"
+#include "signalprocessingtoolbox.h"
+#include "timeofday.h"
 
 namespace {
 
 constexpr qint64 kConsoleCorrectionMs = 30000;
 constexpr qint64 kCalibrationStableMs = 10000;
-constexpr qint64 kDayMs = 86400000;
 constexpr double kCalibratorLevel = 94.0;
 const QString kMicrophoneFilter = QStringLiteral("UMM");
 
@@ -226,7 +227,11 @@ void QMLAudioInterface::shutDown()
 
 QList<double> QMLAudioInterface::octaveBandList()
 {
-    return {31.0, 63.0, 125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0, 16000.0};
+    // Whole hertz, as the bands are labelled: 31 for 31.5 Hz.
+    QList<double> bands = SignalProcessingToolbox::octaveNominalFrequencies();
+    for (double &band : bands)
+        band = std::floor(band);
+    return bands;
 }
 
 qint64 QMLAudioInterface::nowMs() const { return m_environment.monotonicMs(); }
@@ -1089,7 +1094,5 @@ qlonglong QMLAudioInterface::refreshElapsedTime()
 
 QTime QMLAudioInterface::msToTime(qlonglong p_time)
 {
-    if (p_time < 0 || p_time >= kDayMs)
-        return QTime();
-    return QTime::fromMSecsSinceStartOfDay(int(p_time));
+    return timeOfDay(p_time);
 }

@@ -12,6 +12,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "signalprocessingtoolbox.h"
+#include "timeofday.h"
+
 namespace {
 
 const QString kPlaceholder = QStringLiteral("Resultats");
@@ -62,8 +65,7 @@ bool isAcceptableEventName(const QString &p_eventName)
 QString duration(qint64 p_ms)
 {
     // Empty from 24 hours on: no time of day holds it.
-    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(qMin<qint64>(p_ms, 86400000)))
-        .toString(QStringLiteral("hh:mm:ss"));
+    return timeOfDay(p_ms).toString(QStringLiteral("hh:mm:ss"));
 }
 
 } // namespace
@@ -105,8 +107,7 @@ QTime DataMusicRecordMgr::recordTime() const
 {
     if (!m_recordElapsed.isValid())
         return QTime(0, 0);
-    const qint64 ms = m_recordElapsed.elapsed();
-    return ms < 86400000 ? QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)) : QTime();
+    return timeOfDay(m_recordElapsed.elapsed());
 }
 
 qlonglong DataMusicRecordMgr::lAeqOverrunTime() const
@@ -336,8 +337,9 @@ void DataMusicRecordMgr::onMusicCorrectionResultsReady(MusicCorrectionResults p_
 
     CorrectionResult octaves;
     octaves.title = tr("Octave ( Hz )");
-    for (int band : {31, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000})
-        octaves.values.append(band);
+    // Whole hertz, as the columns name them: 31 for 31.5 Hz.
+    for (double band : SignalProcessingToolbox::octaveNominalFrequencies())
+        octaves.values.append(int(band));
     octaves.values << QStringLiteral("LAeq") << QStringLiteral("LCeq");
     m_correctionTable.insert(0, octaves);
 

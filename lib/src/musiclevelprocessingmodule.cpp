@@ -81,11 +81,17 @@ struct Selection
     }
 };
 
+// A band by its nominal frequency: "31.5 Hz", "1 kHz".
+QString bandName(double p_nominal)
+{
+    return p_nominal < 1000 ? QStringLiteral("%1 Hz").arg(p_nominal)
+                            : QStringLiteral("%1 kHz").arg(p_nominal / 1000);
+}
+
 // The bands (by their nominal frequency) in which one of the lists holds no number.
 QStringList nonFiniteBands(std::initializer_list<const QList<double> *> p_lists)
 {
-    static const char *const names[] = {"31.5 Hz", "63 Hz", "125 Hz", "250 Hz", "500 Hz",
-                                        "1 kHz",   "2 kHz", "4 kHz",  "8 kHz",  "16 kHz"};
+    static const QList<double> nominals = SignalProcessingToolbox::octaveNominalFrequencies();
     qsizetype bands = 0;
     for (const QList<double> *list : p_lists)
         bands = std::max(bands, list->size());
@@ -95,8 +101,7 @@ QStringList nonFiniteBands(std::initializer_list<const QList<double> *> p_lists)
         for (const QList<double> *list : p_lists)
             finite = finite && (i >= list->size() || std::isfinite(list->at(i)));
         if (!finite)
-            found << (i < qsizetype(std::size(names)) ? QString::fromLatin1(names[i])
-                                                      : QStringLiteral("#%1").arg(i + 1));
+            found << (i < nominals.size() ? bandName(nominals.at(i)) : QStringLiteral("#%1").arg(i + 1));
     }
     return found;
 }

@@ -29,6 +29,11 @@ void resolveRange(qsizetype size, int &start, int &end)
 
 } // namespace
 
+QList<double> octaveNominalFrequencies()
+{
+    return m_octaveBandNominalFrequency.values();
+}
+
 QList<frequencyBand> octaveBands(int bandsPerOctave, int firstIndex, int lastIndex)
 {
     const double b = bandsPerOctave;

@@ -17,6 +17,8 @@ inline constexpr double m_p0Db = -93.97940008672037;
 inline constexpr double m_rmsdBOffset = -3.010299956639812;
 
 extern const QMap<int, double> m_octaveBandNominalFrequency;
+// The nominal mid-band frequencies of the ten octave bands measured, 31.5 Hz to 16 kHz, ascending.
+QList<double> octaveNominalFrequencies();
 extern const QMap<int, double> m_thirdOctaveBandNominalFrequency;
 
 enum eFrequencyWeightType { eAWeighting = 0, eCWeighting = 1 };
