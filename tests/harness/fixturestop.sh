@@ -44,14 +44,28 @@ mkdir -p "$work/own/umm"
 mkfifo "$work/own/umm/fifo"
 exec 3<>"$work/own/umm/fifo"
 echo silence >"$work/own/umm/signal"
-python3 "$fixtures/umm-signal.py" "$work/own/umm/fifo" "$work/own/umm/signal" 2>/dev/null &
+python3 "$fixtures/umm-signal.py" "$work/own/umm/fifo" "$work/own/umm/signal" 2>"$work/own.log" &
 generator=$!
 children+=("$generator")
 echo "$generator" >"$work/own/umm/generator.pid"
 runs "$generator" umm-signal.py || fail "the generator did not start"
 "$fixtures/umm.sh" stop "$work/own"
 ends "$generator" || fail "umm.sh stop left its generator running"
+grep -q Traceback "$work/own.log" && fail "the stopped generator wrote a traceback: $(cat "$work/own.log")"
 exec 3<&-
+# The server goes away first: the generator ends by itself, quietly. (It must not inherit the
+# test's end of the FIFO, which would keep a reader.)
+mkdir -p "$work/orphan/umm"
+mkfifo "$work/orphan/umm/fifo"
+exec 3<>"$work/orphan/umm/fifo"
+echo silence >"$work/orphan/umm/signal"
+python3 "$fixtures/umm-signal.py" "$work/orphan/umm/fifo" "$work/orphan/umm/signal" 2>"$work/orphan.log" 3<&- &
+generator=$!
+children+=("$generator")
+timeout 10 head -c 1 <&3 >/dev/null || fail "the generator feeds nothing"
+exec 3<&-
+ends "$generator" || fail "the generator runs on without a reader"
+grep -q Traceback "$work/orphan.log" && fail "the generator without a reader wrote a traceback: $(cat "$work/orphan.log")"
 
 # A display test's own display: the server (the runner's Xvfb) is there while the test runs.
 display_server='[ -S "/tmp/.X11-unix/X${DISPLAY#:}" ] && pgrep -P "$PPID" -x Xvfb >"$0"'
