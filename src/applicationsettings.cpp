@@ -139,7 +139,8 @@ void ApplicationSettings::initSettings(bool p_reset)
         const int stored = settings->value(p_key).toInt();
         if (stored >= 1 && stored <= p_regulatory)
             return stored;
-        qWarning().noquote() << QStringLiteral("Setting %1 at start : the stored %2 lies outside 1 to %3, %3 is used")
+        qWarning().noquote() << QStringLiteral(
+                                    "Setting %1 at start : the stored %2 lies outside 1 to %3, %3 is used")
                                     .arg(QLatin1String(p_name), settings->value(p_key).toString())
                                     .arg(p_regulatory);
         return p_regulatory;
@@ -224,15 +225,15 @@ void ApplicationSettings::setRoomIndex(int p_value)
 
 void ApplicationSettings::setRecordIntegrationTime(int p_value)
 {
-    if (accepts("recordIntegrationTime", p_value, 1, kMaxIntegrationTime)
-        && storeChanged(recordIntegrationTime(), p_value, keyRecordIntegrationTime))
+    if (accepts("recordIntegrationTime", p_value, 1, kMaxIntegrationTime) &&
+        storeChanged(recordIntegrationTime(), p_value, keyRecordIntegrationTime))
         ApplicationSettingsSimpleSource::setRecordIntegrationTime(p_value);
 }
 
 void ApplicationSettings::setSlowIntegrationTime(int p_value)
 {
-    if (accepts("slowIntegrationTime", p_value, 1, kMaxIntegrationTime)
-        && storeChanged(slowIntegrationTime(), p_value, keySlowIntegrationTime))
+    if (accepts("slowIntegrationTime", p_value, 1, kMaxIntegrationTime) &&
+        storeChanged(slowIntegrationTime(), p_value, keySlowIntegrationTime))
         ApplicationSettingsSimpleSource::setSlowIntegrationTime(p_value);
 }
 
@@ -282,13 +283,15 @@ void ApplicationSettings::setRecordTimerEnabled(bool p_value)
 void ApplicationSettings::setMaxdBA(int p_value)
 {
     // Never above what the law allows for the audience: higher, no overrun would be counted.
-    if (accepts("maxdBA", p_value, 1, regMaxdBA()) && storeChanged(maxdBA(), p_value, maxdBAKey(adultModeEnabled())))
+    if (accepts("maxdBA", p_value, 1, regMaxdBA()) &&
+        storeChanged(maxdBA(), p_value, maxdBAKey(adultModeEnabled())))
         ApplicationSettingsSimpleSource::setMaxdBA(p_value);
 }
 
 void ApplicationSettings::setMaxdBC(int p_value)
 {
-    if (accepts("maxdBC", p_value, 1, regMaxdBC()) && storeChanged(maxdBC(), p_value, maxdBCKey(adultModeEnabled())))
+    if (accepts("maxdBC", p_value, 1, regMaxdBC()) &&
+        storeChanged(maxdBC(), p_value, maxdBCKey(adultModeEnabled())))
         ApplicationSettingsSimpleSource::setMaxdBC(p_value);
 }
 
@@ -306,13 +309,15 @@ void ApplicationSettings::setRecordTimerEndTime(QString p_value)
 
 void ApplicationSettings::setContinuousModeTriggerValue(int p_value)
 {
-    if (accepts("continuousModeTriggerValue", p_value, 1, kMaxTriggerValue) && storeChanged(continuousModeTriggerValue(), p_value, keyTriggerValue))
+    if (accepts("continuousModeTriggerValue", p_value, 1, kMaxTriggerValue) &&
+        storeChanged(continuousModeTriggerValue(), p_value, keyTriggerValue))
         ApplicationSettingsSimpleSource::setContinuousModeTriggerValue(p_value);
 }
 
 void ApplicationSettings::setContinuousModeTriggerTime(int p_value)
 {
-    if (accepts("continuousModeTriggerTime", p_value, 1, kMaxIntegrationTime) && storeChanged(continuousModeTriggerTime(), p_value, keyTriggerTime))
+    if (accepts("continuousModeTriggerTime", p_value, 1, kMaxIntegrationTime) &&
+        storeChanged(continuousModeTriggerTime(), p_value, keyTriggerTime))
         ApplicationSettingsSimpleSource::setContinuousModeTriggerTime(p_value);
 }
 
@@ -325,7 +330,8 @@ void ApplicationSettings::setFastIntegrationTime(int p_value)
 bool ApplicationSettings::acceptsColour(const char *p_name, const QColor &p_value)
 {
     if (!p_value.isValid())
-        qWarning().noquote() << QStringLiteral("Setting %1 refused : no valid colour").arg(QLatin1String(p_name));
+        qWarning().noquote()
+            << QStringLiteral("Setting %1 refused : no valid colour").arg(QLatin1String(p_name));
     return p_value.isValid();
 }
 

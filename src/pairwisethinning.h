@@ -7,8 +7,7 @@
 // Halves a series in place: rows 0 and 1 become one row, 2 and 3 the next, and so on; an odd last
 // row stays. merge(kept, removed) folds the removed row into the kept one before it goes.
 // One pass: each pair is merged into its first row, which moves to the front part of the list.
-template <typename Row, typename Merge>
-void thinPairwise(QList<Row> &rows, Merge merge)
+template <typename Row, typename Merge> void thinPairwise(QList<Row> &rows, Merge merge)
 {
     const qsizetype count = rows.size();
     qsizetype out = 0;

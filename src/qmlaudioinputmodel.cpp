@@ -2,7 +2,9 @@
 
 #include "advancedaudiodevice.h"
 
-QMLAudioInputModel::QMLAudioInputModel(QObject *parent) : QAbstractListModel(parent) {}
+QMLAudioInputModel::QMLAudioInputModel(QObject *parent) : QAbstractListModel(parent)
+{
+}
 
 int QMLAudioInputModel::rowCount(const QModelIndex &parent) const
 {

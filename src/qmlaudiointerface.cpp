@@ -33,15 +33,15 @@ using State = MusicLevelProcessingModule::State;
 // The states in which the capture runs for the level state machine.
 bool isMeasuringState(QMLAudioInterfaceSource::RecordState p_state)
 {
-    return p_state == QMLAudioInterfaceSource::StateRoomCorrection
-           || p_state == QMLAudioInterfaceSource::StateConsoleCorrection
-           || p_state == QMLAudioInterfaceSource::StateMeasurement;
+    return p_state == QMLAudioInterfaceSource::StateRoomCorrection ||
+           p_state == QMLAudioInterfaceSource::StateConsoleCorrection ||
+           p_state == QMLAudioInterfaceSource::StateMeasurement;
 }
 
 bool isCorrectionState(QMLAudioInterfaceSource::RecordState p_state)
 {
-    return p_state >= QMLAudioInterfaceSource::StateRoomCorrection
-           && p_state <= QMLAudioInterfaceSource::StateConsoleCorrectionDone;
+    return p_state >= QMLAudioInterfaceSource::StateRoomCorrection &&
+           p_state <= QMLAudioInterfaceSource::StateConsoleCorrectionDone;
 }
 
 // Colour class of a level against an integer maximum; 0 keeps the current class.
@@ -64,8 +64,14 @@ void refuseWrite(const char *p_property)
                                 .arg(QLatin1String(p_property));
 }
 
-ApplicationSettings *settings() { return ApplicationSettings::instance(); }
-DataMusicRecordMgr *recordMgr() { return DataMusicRecordMgr::instance(); }
+ApplicationSettings *settings()
+{
+    return ApplicationSettings::instance();
+}
+DataMusicRecordMgr *recordMgr()
+{
+    return DataMusicRecordMgr::instance();
+}
 
 } // namespace
 
@@ -234,25 +240,57 @@ QList<double> QMLAudioInterface::octaveBandList()
     return bands;
 }
 
-qint64 QMLAudioInterface::nowMs() const { return m_environment.monotonicMs(); }
+qint64 QMLAudioInterface::nowMs() const
+{
+    return m_environment.monotonicMs();
+}
 
-void QMLAudioInterface::startStopwatch(Stopwatch &p_watch) const { p_watch.startMs = nowMs(); }
+void QMLAudioInterface::startStopwatch(Stopwatch &p_watch) const
+{
+    p_watch.startMs = nowMs();
+}
 
 qint64 QMLAudioInterface::elapsedMs(const Stopwatch &p_watch) const
 {
     return p_watch.isValid() ? nowMs() - p_watch.startMs : 0;
 }
 
-void QMLAudioInterface::showMessage(const QString &p_text) { emit AppMgr::instance()->messageChanged(p_text); }
+void QMLAudioInterface::showMessage(const QString &p_text)
+{
+    emit AppMgr::instance()->messageChanged(p_text);
+}
 
-DeviceAudioInput *QMLAudioInterface::audioInput() { return m_audioInput; }
-QMLAudioInputModel *QMLAudioInterface::audioInputModel() { return m_audioInputModel; }
-QMLCorrectionModel *QMLAudioInterface::correctionModel() { return m_correctionModel; }
-QMLCorrectionResultModel *QMLAudioInterface::correctionResultModel() { return m_correctionResultModel; }
-QMLRealTimeModel *QMLAudioInterface::realTimeModel() { return m_realTimeModel; }
-QDate QMLAudioInterface::eventDate() { return m_eventDate; }
-double QMLAudioInterface::newSensitivity() { return m_newSensitivity; }
-void QMLAudioInterface::onTimeout() {}
+DeviceAudioInput *QMLAudioInterface::audioInput()
+{
+    return m_audioInput;
+}
+QMLAudioInputModel *QMLAudioInterface::audioInputModel()
+{
+    return m_audioInputModel;
+}
+QMLCorrectionModel *QMLAudioInterface::correctionModel()
+{
+    return m_correctionModel;
+}
+QMLCorrectionResultModel *QMLAudioInterface::correctionResultModel()
+{
+    return m_correctionResultModel;
+}
+QMLRealTimeModel *QMLAudioInterface::realTimeModel()
+{
+    return m_realTimeModel;
+}
+QDate QMLAudioInterface::eventDate()
+{
+    return m_eventDate;
+}
+double QMLAudioInterface::newSensitivity()
+{
+    return m_newSensitivity;
+}
+void QMLAudioInterface::onTimeout()
+{
+}
 
 AdvancedAudioDevice *QMLAudioInterface::selectedDevice()
 {
@@ -307,7 +345,8 @@ void QMLAudioInterface::refresh()
 bool QMLAudioInterface::isListed(const QString &p_id) const
 {
     const QList<ControllerEnvironment::AudioInput> inputs = m_environment.audioInputs();
-    return std::any_of(inputs.cbegin(), inputs.cend(), [&p_id](const auto &p_input) { return p_input.id == p_id; });
+    return std::any_of(inputs.cbegin(), inputs.cend(),
+                       [&p_id](const auto &p_input) { return p_input.id == p_id; });
 }
 
 void QMLAudioInterface::onAudioInputsChanged()
@@ -372,14 +411,15 @@ void QMLAudioInterface::setDeviceIndex(int p_deviceIndex)
     const int count = m_audioInputModel->rowCount();
     const bool busy = audioMeasuring() || audioRecording() || calibrationStarted();
     if (p_deviceIndex < -1 || p_deviceIndex >= count || (p_deviceIndex == -1 && busy)) {
-        qWarning() << "Refused microphone row" << p_deviceIndex << "of" << count << (busy ? "while in use" : "");
+        qWarning() << "Refused microphone row" << p_deviceIndex << "of" << count
+                   << (busy ? "while in use" : "");
         return;
     }
     // A running measurement or record keeps its microphone (its calibration, correction and record
     // header), as the window keeps it; a row that still names that microphone is no change.
-    if ((audioMeasuring() || audioRecording()) && p_deviceIndex >= 0
-        && m_audioInputModel->data(m_audioInputModel->index(p_deviceIndex), QMLAudioInputModel::IdRole).toString()
-            != settings()->inputDeviceId()) {
+    if ((audioMeasuring() || audioRecording()) && p_deviceIndex >= 0 &&
+        m_audioInputModel->data(m_audioInputModel->index(p_deviceIndex), QMLAudioInputModel::IdRole)
+                .toString() != settings()->inputDeviceId()) {
         qWarning() << "Refused microphone row" << p_deviceIndex << "of" << count
                    << "while measuring or recording: the running measurement keeps its microphone";
         return;
@@ -399,7 +439,8 @@ void QMLAudioInterface::onDeviceIndexChanged(int p_index)
     AdvancedAudioDevice *device = nullptr;
     if (p_index >= 0 && p_index < count)
         device = m_audioInputModel->deviceFromId(
-            m_audioInputModel->data(m_audioInputModel->index(p_index), QMLAudioInputModel::IdRole).toString());
+            m_audioInputModel->data(m_audioInputModel->index(p_index), QMLAudioInputModel::IdRole)
+                .toString());
 
     if (device) {
         // A calibration belongs to its microphone: another one starts from nothing.
@@ -559,7 +600,8 @@ QString QMLAudioInterface::recordFailureReason() const
 {
     const DataMusicRecordMgr *records = recordMgr();
     const QString name = records->m_eventName;
-    const bool control = std::any_of(name.cbegin(), name.cend(), [](QChar p_c) { return p_c.category() == QChar::Other_Control; });
+    const bool control = std::any_of(name.cbegin(), name.cend(),
+                                     [](QChar p_c) { return p_c.category() == QChar::Other_Control; });
     if (control || name.toUtf8().size() > 255)
         return tr("the event name cannot name a folder (control characters or more than 255 bytes).");
     if (records->m_recordDir.path().isEmpty() || !records->m_recordDir.isAbsolute())
@@ -580,8 +622,8 @@ void QMLAudioInterface::endRecording()
 
 void QMLAudioInterface::setEventName(QString p_eventName)
 {
-    if (p_eventName.contains(QLatin1Char('/')) || p_eventName.contains(QLatin1Char('\\'))
-        || p_eventName == QLatin1String(".") || p_eventName == QLatin1String(".."))
+    if (p_eventName.contains(QLatin1Char('/')) || p_eventName.contains(QLatin1Char('\\')) ||
+        p_eventName == QLatin1String(".") || p_eventName == QLatin1String(".."))
         return;
     // The running record keeps the name it was started with.
     if (audioRecording() && p_eventName != eventName())
@@ -611,8 +653,8 @@ void QMLAudioInterface::refreshCorrection()
 {
     // A correction being made, or the measurement that uses one, is never reloaded away.
     const State state = m_levelModule->state();
-    if (state != MusicLevelProcessingModule::Undefined && state != MusicLevelProcessingModule::Idle
-        && state != MusicLevelProcessingModule::ReadyForMeasurement)
+    if (state != MusicLevelProcessingModule::Undefined && state != MusicLevelProcessingModule::Idle &&
+        state != MusicLevelProcessingModule::ReadyForMeasurement)
         return;
     m_correctionModel->clear();
     m_correctionResultModel->init();
@@ -633,7 +675,10 @@ void QMLAudioInterface::publishLevelState()
     QMLAudioInterfaceSimpleSource::setRecordState(RecordState(m_levelModule->state()));
 }
 
-void QMLAudioInterface::updateElapsedTime() { SimpleSource::setElapsedTime(refreshElapsedTime()); }
+void QMLAudioInterface::updateElapsedTime()
+{
+    SimpleSource::setElapsedTime(refreshElapsedTime());
+}
 
 void QMLAudioInterface::setRecordState(QMLAudioInterfaceSource::RecordState p_recordState)
 {
@@ -678,7 +723,8 @@ void QMLAudioInterface::setRecordState(QMLAudioInterfaceSource::RecordState p_re
         m_correctionModel->clear();
         m_correctionResultModel->init();
         if (roomOk)
-            m_levelModule->startRoomCorrection(settings()->inputDeviceId(), settings()->establishment(), room);
+            m_levelModule->startRoomCorrection(settings()->inputDeviceId(), settings()->establishment(),
+                                               room);
         else
             showMessage(tr("No room selected."));
         break;
@@ -833,7 +879,10 @@ void QMLAudioInterface::onRecordStartTimeout()
     setAudioRecording(audioMeasuring() && recordState() == StateMeasurement);
 }
 
-void QMLAudioInterface::onRecordEndTimeout() { setRecordMode(ModeUndefined); }
+void QMLAudioInterface::onRecordEndTimeout()
+{
+    setRecordMode(ModeUndefined);
+}
 
 void QMLAudioInterface::continuousModeTrigger(double p_slowLAeq)
 {
@@ -857,30 +906,94 @@ void QMLAudioInterface::continuousModeTrigger(double p_slowLAeq)
 // ---------------------------------------------------------------------------------------------
 // Results
 
-void QMLAudioInterface::setCorrectionName(QString) { refuseWrite("correctionName"); }
-void QMLAudioInterface::setElapsedTime(qint64) { refuseWrite("elapsedTime"); }
-void QMLAudioInterface::setOctaveFrequencies(QList<double>) { refuseWrite("octaveFrequencies"); }
-void QMLAudioInterface::setOctaveASpectrums(QList<double>) { refuseWrite("octaveASpectrums"); }
-void QMLAudioInterface::setOctaveCSpectrums(QList<double>) { refuseWrite("octaveCSpectrums"); }
-void QMLAudioInterface::setRawLAeq(double) { refuseWrite("rawLAeq"); }
-void QMLAudioInterface::setFastLAeq(double) { refuseWrite("fastLAeq"); }
-void QMLAudioInterface::setFastLAeqThemeIndex(int) { refuseWrite("fastLAeqThemeIndex"); }
-void QMLAudioInterface::setSlowLAeq(double) { refuseWrite("slowLAeq"); }
-void QMLAudioInterface::setSlowMaxLAeq(double) { refuseWrite("slowMaxLAeq"); }
-void QMLAudioInterface::setSlowLAeqThemeIndex(int) { refuseWrite("slowLAeqThemeIndex"); }
-void QMLAudioInterface::setRawLCeq(double) { refuseWrite("rawLCeq"); }
-void QMLAudioInterface::setFastLCeq(double) { refuseWrite("fastLCeq"); }
-void QMLAudioInterface::setFastLCeqThemeIndex(int) { refuseWrite("fastLCeqThemeIndex"); }
-void QMLAudioInterface::setSlowLCeq(double) { refuseWrite("slowLCeq"); }
-void QMLAudioInterface::setSlowMaxLCeq(double) { refuseWrite("slowMaxLCeq"); }
-void QMLAudioInterface::setSlowLCeqThemeIndex(int) { refuseWrite("slowLCeqThemeIndex"); }
-void QMLAudioInterface::setLAeqOverrunCount(int) { refuseWrite("lAeqOverrunCount"); }
-void QMLAudioInterface::setLAeqOverrunTime(qint64) { refuseWrite("lAeqOverrunTime"); }
-void QMLAudioInterface::setLCeqOverrunCount(int) { refuseWrite("lCeqOverrunCount"); }
-void QMLAudioInterface::setLCeqOverrunTime(qint64) { refuseWrite("lCeqOverrunTime"); }
+void QMLAudioInterface::setCorrectionName(QString)
+{
+    refuseWrite("correctionName");
+}
+void QMLAudioInterface::setElapsedTime(qint64)
+{
+    refuseWrite("elapsedTime");
+}
+void QMLAudioInterface::setOctaveFrequencies(QList<double>)
+{
+    refuseWrite("octaveFrequencies");
+}
+void QMLAudioInterface::setOctaveASpectrums(QList<double>)
+{
+    refuseWrite("octaveASpectrums");
+}
+void QMLAudioInterface::setOctaveCSpectrums(QList<double>)
+{
+    refuseWrite("octaveCSpectrums");
+}
+void QMLAudioInterface::setRawLAeq(double)
+{
+    refuseWrite("rawLAeq");
+}
+void QMLAudioInterface::setFastLAeq(double)
+{
+    refuseWrite("fastLAeq");
+}
+void QMLAudioInterface::setFastLAeqThemeIndex(int)
+{
+    refuseWrite("fastLAeqThemeIndex");
+}
+void QMLAudioInterface::setSlowLAeq(double)
+{
+    refuseWrite("slowLAeq");
+}
+void QMLAudioInterface::setSlowMaxLAeq(double)
+{
+    refuseWrite("slowMaxLAeq");
+}
+void QMLAudioInterface::setSlowLAeqThemeIndex(int)
+{
+    refuseWrite("slowLAeqThemeIndex");
+}
+void QMLAudioInterface::setRawLCeq(double)
+{
+    refuseWrite("rawLCeq");
+}
+void QMLAudioInterface::setFastLCeq(double)
+{
+    refuseWrite("fastLCeq");
+}
+void QMLAudioInterface::setFastLCeqThemeIndex(int)
+{
+    refuseWrite("fastLCeqThemeIndex");
+}
+void QMLAudioInterface::setSlowLCeq(double)
+{
+    refuseWrite("slowLCeq");
+}
+void QMLAudioInterface::setSlowMaxLCeq(double)
+{
+    refuseWrite("slowMaxLCeq");
+}
+void QMLAudioInterface::setSlowLCeqThemeIndex(int)
+{
+    refuseWrite("slowLCeqThemeIndex");
+}
+void QMLAudioInterface::setLAeqOverrunCount(int)
+{
+    refuseWrite("lAeqOverrunCount");
+}
+void QMLAudioInterface::setLAeqOverrunTime(qint64)
+{
+    refuseWrite("lAeqOverrunTime");
+}
+void QMLAudioInterface::setLCeqOverrunCount(int)
+{
+    refuseWrite("lCeqOverrunCount");
+}
+void QMLAudioInterface::setLCeqOverrunTime(qint64)
+{
+    refuseWrite("lCeqOverrunTime");
+}
 
 bool QMLAudioInterface::setLevel(double p_value, double p_shown, int p_max,
-                                 const std::function<void(double)> &p_set, const std::function<void(int)> &p_setClass)
+                                 const std::function<void(double)> &p_set,
+                                 const std::function<void(int)> &p_setClass)
 {
     if (!(p_value != p_shown))
         return false;
@@ -901,8 +1014,8 @@ void QMLAudioInterface::onMusicLevelResultsReady(MusicLevelResults p_results)
         if (!m_lastRealTimeDateTime.isValid())
             m_lastRealTimeDateTime = p_results.time;
         if (m_lastRealTimeDateTime.secsTo(p_results.time) >= 60) {
-            m_realTimeModel->appendData(p_results.time, p_results.slowLAeq, p_results.slowLCeq, p_results.LAeq60,
-                                        p_results.LCeq60);
+            m_realTimeModel->appendData(p_results.time, p_results.slowLAeq, p_results.slowLCeq,
+                                        p_results.LAeq60, p_results.LCeq60);
             emit realTimeModelChanged();
             m_lastRealTimeDateTime = p_results.time;
         }
@@ -911,21 +1024,25 @@ void QMLAudioInterface::onMusicLevelResultsReady(MusicLevelResults p_results)
         const int maxC = settings()->maxdBC();
         // The record manager still holds the previous second here.
         const DataMusicRecordMgr *records = recordMgr();
-        const bool pastSlowWindow = records->m_startDateTime.isValid()
-                                    && records->m_startDateTime.secsTo(records->m_lastResults.time)
-                                           >= records->m_slowIntegrationTime;
+        const bool pastSlowWindow =
+            records->m_startDateTime.isValid() &&
+            records->m_startDateTime.secsTo(records->m_lastResults.time) >= records->m_slowIntegrationTime;
 
-        setLevel(p_results.fastLAeq, fastLAeq(), maxA, [this](double p_v) { SimpleSource::setFastLAeq(p_v); },
-                 [this](int p_c) { SimpleSource::setFastLAeqThemeIndex(p_c); });
-        if (setLevel(p_results.slowLAeq, slowLAeq(), maxA, [this](double p_v) { SimpleSource::setSlowLAeq(p_v); },
-                     [this](int p_c) { SimpleSource::setSlowLAeqThemeIndex(p_c); })
-            && pastSlowWindow && slowLAeq() > slowMaxLAeq())
+        setLevel(
+            p_results.fastLAeq, fastLAeq(), maxA, [this](double p_v) { SimpleSource::setFastLAeq(p_v); },
+            [this](int p_c) { SimpleSource::setFastLAeqThemeIndex(p_c); });
+        if (setLevel(
+                p_results.slowLAeq, slowLAeq(), maxA, [this](double p_v) { SimpleSource::setSlowLAeq(p_v); },
+                [this](int p_c) { SimpleSource::setSlowLAeqThemeIndex(p_c); }) &&
+            pastSlowWindow && slowLAeq() > slowMaxLAeq())
             SimpleSource::setSlowMaxLAeq(slowLAeq());
-        setLevel(p_results.fastLCeq, fastLCeq(), maxC, [this](double p_v) { SimpleSource::setFastLCeq(p_v); },
-                 [this](int p_c) { SimpleSource::setFastLCeqThemeIndex(p_c); });
-        if (setLevel(p_results.slowLCeq, slowLCeq(), maxC, [this](double p_v) { SimpleSource::setSlowLCeq(p_v); },
-                     [this](int p_c) { SimpleSource::setSlowLCeqThemeIndex(p_c); })
-            && pastSlowWindow && slowLCeq() > slowMaxLCeq())
+        setLevel(
+            p_results.fastLCeq, fastLCeq(), maxC, [this](double p_v) { SimpleSource::setFastLCeq(p_v); },
+            [this](int p_c) { SimpleSource::setFastLCeqThemeIndex(p_c); });
+        if (setLevel(
+                p_results.slowLCeq, slowLCeq(), maxC, [this](double p_v) { SimpleSource::setSlowLCeq(p_v); },
+                [this](int p_c) { SimpleSource::setSlowLCeqThemeIndex(p_c); }) &&
+            pastSlowWindow && slowLCeq() > slowMaxLCeq())
             SimpleSource::setSlowMaxLCeq(slowLCeq());
     }
 
@@ -937,9 +1054,9 @@ void QMLAudioInterface::onMusicLevelResultsReady(MusicLevelResults p_results)
 
 void QMLAudioInterface::onMusicCorrectionResultsReady(MusicCorrectionResults p_results)
 {
-    const QList<double> *rows[] = {&p_results.roomSpectrumA,    &p_results.consoleSpectrumA,
+    const QList<double> *rows[] = {&p_results.roomSpectrumA,       &p_results.consoleSpectrumA,
                                    &p_results.correctionSpectrumA, &p_results.roomSpectrumC,
-                                   &p_results.consoleSpectrumC, &p_results.correctionSpectrumC};
+                                   &p_results.consoleSpectrumC,    &p_results.correctionSpectrumC};
     for (int row = 1; row <= 6; ++row)
         if (!rows[row - 1]->isEmpty())
             m_correctionResultModel->appendRow(row, *rows[row - 1]);
@@ -960,9 +1077,15 @@ void QMLAudioInterface::onCorrectionMeasureAdded(QList<QDateTime> p_dateTimes, Q
 // writes, so that a cancelled calibration loses nothing. A stored sensitivity that is no usable
 // number is replaced by 0 dBFS for the run and put back unless it succeeds.
 
-bool QMLAudioInterface::calibrationStarted() { return m_calibrationModule && m_calibrationModule->isRunning(); }
+bool QMLAudioInterface::calibrationStarted()
+{
+    return m_calibrationModule && m_calibrationModule->isRunning();
+}
 
-int QMLAudioInterface::calibrationElapsedTimer() { return int(elapsedMs(m_calibrationStableTimer)); }
+int QMLAudioInterface::calibrationElapsedTimer()
+{
+    return int(elapsedMs(m_calibrationStableTimer));
+}
 
 bool QMLAudioInterface::startCalibration()
 {
@@ -1055,8 +1178,8 @@ void QMLAudioInterface::onCalibrationProcessingResultsReady(ProcessingResults p_
         m_calibrationStableTimer.invalidate();
     } else if (!m_calibrationStableTimer.isValid()) {
         startStopwatch(m_calibrationStableTimer);
-    } else if (elapsedMs(m_calibrationStableTimer) > kCalibrationStableMs
-               && !QMLAudioInputModel::isUsableSensitivity(m_newSensitivity)) {
+    } else if (elapsedMs(m_calibrationStableTimer) > kCalibrationStableMs &&
+               !QMLAudioInputModel::isUsableSensitivity(m_newSensitivity)) {
         // The calibrator reads as no microphone can: keep measuring, change nothing.
         qWarning() << "Calibration gives an unusable sensitivity" << m_newSensitivity;
         m_calibrationStableTimer.invalidate();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-QMLCorrectionModel::QMLCorrectionModel() : ThinningTableModel("Correction") {}
+QMLCorrectionModel::QMLCorrectionModel() : ThinningTableModel("Correction")
+{
+}
 
 void QMLCorrectionModel::appendRows(QList<QDateTime> &p_times, QList<double> p_LAeq, QList<double> p_LCeq)
 {
@@ -40,7 +42,10 @@ int QMLCorrectionModel::xMax() const
     return int(m_values.first().time.secsTo(m_values.last().time));
 }
 
-int QMLCorrectionModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 3; }
+int QMLCorrectionModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
 
 QVariant QMLCorrectionModel::data(const QModelIndex &index, int role) const
 {

@@ -22,11 +22,20 @@ void QMLCorrectionResultModel::init()
     Q_EMIT dataChanged(index(1, 0), index(RowCount - 1, ColumnCount - 1), {});
 }
 
-void QMLCorrectionResultModel::retranslate() { Q_EMIT headerDataChanged(Qt::Vertical, 0, RowCount - 1); }
+void QMLCorrectionResultModel::retranslate()
+{
+    Q_EMIT headerDataChanged(Qt::Vertical, 0, RowCount - 1);
+}
 
-int QMLCorrectionResultModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : RowCount; }
+int QMLCorrectionResultModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : RowCount;
+}
 
-int QMLCorrectionResultModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int QMLCorrectionResultModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant QMLCorrectionResultModel::data(const QModelIndex &index, int role) const
 {

@@ -40,7 +40,8 @@ public:
     {
         if (!m_writableRoles.contains(p_role)) {
             const QByteArray role = roleNames().value(p_role, QByteArray::number(p_role));
-            qWarning().noquote() << QStringLiteral("Refused remote write of %1 in row %2 of %3 : read-only for clients")
+            qWarning().noquote() << QStringLiteral(
+                                        "Refused remote write of %1 in row %2 of %3 : read-only for clients")
                                         .arg(QString::fromLatin1(role))
                                         .arg(p_index.row())
                                         .arg(m_name);
@@ -97,11 +98,13 @@ QMLInterface::~QMLInterface()
 void QMLInterface::init()
 {
     Q_ASSERT(m_objects.baseSettings);
-    m_roomView = remoteView(m_objects.roomModel, QStringLiteral("QMLRoomModel"), {Qt::DisplayRole, Qt::EditRole});
+    m_roomView =
+        remoteView(m_objects.roomModel, QStringLiteral("QMLRoomModel"), {Qt::DisplayRole, Qt::EditRole});
     m_realTimeView = remoteView(m_objects.realTimeModel, QStringLiteral("QMLRealTimeModel"), {});
-    m_audioInputView = remoteView(m_objects.audioInputModel, QStringLiteral("QMLAudioInputModel"),
-                                  {QMLAudioInputModel::CalibratedRole, QMLAudioInputModel::HasCustomSensitivityRole,
-                                   QMLAudioInputModel::SensitivityRole, QMLAudioInputModel::SerialRole});
+    m_audioInputView =
+        remoteView(m_objects.audioInputModel, QStringLiteral("QMLAudioInputModel"),
+                   {QMLAudioInputModel::CalibratedRole, QMLAudioInputModel::HasCustomSensitivityRole,
+                    QMLAudioInputModel::SensitivityRole, QMLAudioInputModel::SerialRole});
     onRemoteModeEnabledChanged(m_objects.baseSettings->value(enabledKey).toBool());
     connect(m_objects.baseSettings, &BaseSettings::remoteModeEnabledChanged, this,
             &QMLInterface::onRemoteModeEnabledChanged);

@@ -1,6 +1,8 @@
 #include "qmlrealtimemodel.h"
 
-QMLRealTimeModel::QMLRealTimeModel(QObject *parent) : ThinningTableModel("RealTime", parent) {}
+QMLRealTimeModel::QMLRealTimeModel(QObject *parent) : ThinningTableModel("RealTime", parent)
+{
+}
 
 void QMLRealTimeModel::appendData(const QDateTime &p_time, double p_slowLAeq, double p_slowLCeq,
                                   double p_lAeq60, double p_lCeq60)
@@ -23,7 +25,10 @@ void QMLRealTimeModel::clear()
     clearValues();
 }
 
-int QMLRealTimeModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 7; }
+int QMLRealTimeModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 7;
+}
 
 QVariant QMLRealTimeModel::data(const QModelIndex &index, int role) const
 {

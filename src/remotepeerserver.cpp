@@ -110,7 +110,8 @@ QList<RemotePeerServer::Subnet> RemotePeerServer::defaultPeersOf(const QList<Sub
         const bool local = v4 ? (address.isPrivateUse() || address.isLinkLocal())
                               : (address.isUniqueLocalUnicast() || address.isLinkLocal());
         if (!local || subnet.second < (v4 ? 16 : 48)) {
-            qWarning().noquote() << QStringLiteral("Remote mode : network %1/%2 left out of the default peers: %3")
+            qWarning().noquote() << QStringLiteral(
+                                        "Remote mode : network %1/%2 left out of the default peers: %3")
                                         .arg(address.toString())
                                         .arg(subnet.second)
                                         .arg(local ? QStringLiteral("wider than /%1").arg(v4 ? 16 : 48)

@@ -9,8 +9,7 @@
 // The rows of a chart model that thins itself pairwise as it grows: when the rows divided by the
 // strip factor reach m_maxDataCount, the model halves its rows (stripData) and the factor rises by
 // one. Row has a field `time`; the model's name heads its debug lines ("RealTime", "Correction").
-template <typename Row>
-class ThinningTableModel : public QAbstractTableModel
+template <typename Row> class ThinningTableModel : public QAbstractTableModel
 {
 public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
@@ -41,19 +40,18 @@ protected:
     }
 
     // Halves the rows as one model reset; p_merge(kept, removed) keeps what the chart must show.
-    template <typename Merge>
-    void thin(Merge p_merge)
+    template <typename Merge> void thin(Merge p_merge)
     {
-        qDebug() << m_name << "Strip Data : Factor : " << m_stripFactor << " : Size Before : "
-                 << m_values.size();
+        qDebug() << m_name << "Strip Data : Factor : " << m_stripFactor
+                 << " : Size Before : " << m_values.size();
         beginResetModel();
         thinPairwise(m_values, [this, &p_merge](Row &kept, const Row &removed) {
             p_merge(kept, removed);
             qDebug() << m_name << "Removing " << removed.time;
         });
         endResetModel();
-        qDebug() << m_name << "Strip Data : Factor : " << m_stripFactor << " : Size After : "
-                 << m_values.size();
+        qDebug() << m_name << "Strip Data : Factor : " << m_stripFactor
+                 << " : Size After : " << m_values.size();
     }
 
     // Removes every row and sets the strip factor back to 1, as one model reset.

@@ -9,7 +9,7 @@ namespace {
 
 // Converts the whole samples of p_data into p_samples, which holds just as many values afterwards,
 // and returns their largest absolute value (0 for none).
-template<typename T, typename Convert>
+template <typename T, typename Convert>
 double convert(const QByteArray &p_data, QList<double> &p_samples, Convert p_convert)
 {
     const qsizetype count = p_data.size() / qsizetype(sizeof(T));
@@ -29,13 +29,21 @@ double convert(const QByteArray &p_data, QList<double> &p_samples, Convert p_con
 
 } // namespace
 
-AbstractAudioInput::AbstractAudioInput(QObject *p_parent) : QObject(p_parent) {}
+AbstractAudioInput::AbstractAudioInput(QObject *p_parent) : QObject(p_parent)
+{
+}
 
 AbstractAudioInput::~AbstractAudioInput() = default;
 
-bool AbstractAudioInput::hasFrequencyResponse() { return false; }
+bool AbstractAudioInput::hasFrequencyResponse()
+{
+    return false;
+}
 
-QList<std::pair<double, double>> AbstractAudioInput::frequencyResponse() { return {}; }
+QList<std::pair<double, double>> AbstractAudioInput::frequencyResponse()
+{
+    return {};
+}
 
 void AbstractAudioInput::processInputData(const QByteArray &p_data, const QDateTime &p_datetime)
 {

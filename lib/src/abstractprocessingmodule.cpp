@@ -8,12 +8,11 @@
 #include "abstractaudioinput.h"
 
 AbstractProcessingModule::AbstractProcessingModule()
-    : QObject(nullptr)
-    , m_clock([] {
-        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now().time_since_epoch())
-                          .count());
-    })
+    : QObject(nullptr), m_clock([] {
+          return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
+      })
 {
     // Results travel by value through queued connections.
     qRegisterMetaType<ProcessingResults>("ProcessingResults");
@@ -176,14 +175,15 @@ void AbstractProcessingModule::connectInput()
     if (!m_audioInput || m_inputConnection)
         return;
     const quint64 run = ++m_run;
-    m_inputConnection = connect(m_audioInput, &AbstractAudioInput::dataReady, this, [this, run](QList<double> p_data) {
-        {
-            QMutexLocker locker(&m_mutex);
-            if (run != m_run || !m_running)
-                return;
-        }
-        onInputDataReady(std::move(p_data));
-    });
+    m_inputConnection =
+        connect(m_audioInput, &AbstractAudioInput::dataReady, this, [this, run](QList<double> p_data) {
+            {
+                QMutexLocker locker(&m_mutex);
+                if (run != m_run || !m_running)
+                    return;
+            }
+            onInputDataReady(std::move(p_data));
+        });
 }
 
 void AbstractProcessingModule::disconnectInput()

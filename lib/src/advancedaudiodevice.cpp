@@ -29,12 +29,14 @@ MicrophoneFile &microphoneFile()
     return file;
 }
 
-
 // The device's group for the duration of one access.
 class Group
 {
 public:
-    explicit Group(const QString &p_id) : m_settings(*microphoneFile().settings) { m_settings.beginGroup(p_id); }
+    explicit Group(const QString &p_id) : m_settings(*microphoneFile().settings)
+    {
+        m_settings.beginGroup(p_id);
+    }
     ~Group() { m_settings.endGroup(); }
     Group(const Group &) = delete;
     Group &operator=(const Group &) = delete;
@@ -63,8 +65,8 @@ constexpr int kVolumeBreakpoints[] = {0,  8,  9,  16, 17, 24, 25, 31, 32, 38, 39
 AdvancedAudioDevice::DeviceKind AdvancedAudioDevice::detectDeviceKind(const QString &p_name)
 {
     DeviceKind result;
-    if (p_name.contains(QStringLiteral("UMIK"), Qt::CaseInsensitive)
-        || p_name.contains(QStringLiteral("U18"), Qt::CaseInsensitive)) {
+    if (p_name.contains(QStringLiteral("UMIK"), Qt::CaseInsensitive) ||
+        p_name.contains(QStringLiteral("U18"), Qt::CaseInsensitive)) {
         result.kind = 1;
         if (p_name.contains(QStringLiteral("18dB")))
             result.defaultAnalogGain = 18.0;
@@ -72,8 +74,8 @@ AdvancedAudioDevice::DeviceKind AdvancedAudioDevice::detectDeviceKind(const QStr
             result.defaultAnalogGain = 12.0;
     } else if (p_name.contains(QStringLiteral("Shure"), Qt::CaseInsensitive)) {
         result.kind = 2;
-    } else if (p_name.contains(QStringLiteral("MM-6"), Qt::CaseInsensitive)
-               || p_name.contains(QStringLiteral("MM6"), Qt::CaseInsensitive)) {
+    } else if (p_name.contains(QStringLiteral("MM-6"), Qt::CaseInsensitive) ||
+               p_name.contains(QStringLiteral("MM6"), Qt::CaseInsensitive)) {
         result.kind = 3;
     }
     return result;
@@ -128,27 +130,43 @@ AdvancedAudioDevice::AdvancedAudioDevice(QObject *p_parent, const QAudioDevice &
         QList<double> percentages;
         for (int i = 0; i <= 100; ++i)
             percentages.append(i);
-        m_volumeTable = SignalProcessingToolbox::interpolate(table, percentages, SignalProcessingToolbox::eLinear);
+        m_volumeTable =
+            SignalProcessingToolbox::interpolate(table, percentages, SignalProcessingToolbox::eLinear);
     }
 }
 
 AdvancedAudioDevice::~AdvancedAudioDevice() = default;
 
-QRecursiveMutex &AdvancedAudioDevice::mutex() { return microphoneFile().mutex; }
+QRecursiveMutex &AdvancedAudioDevice::mutex()
+{
+    return microphoneFile().mutex;
+}
 
 QString AdvancedAudioDevice::microphoneFilePath()
 {
-    return configDir().absolutePath() + QLatin1Char('/') + QCoreApplication::applicationName()
-           + QStringLiteral(".mic.ini");
+    return configDir().absolutePath() + QLatin1Char('/') + QCoreApplication::applicationName() +
+           QStringLiteral(".mic.ini");
 }
 
-QString AdvancedAudioDevice::id() const { return m_id; }
+QString AdvancedAudioDevice::id() const
+{
+    return m_id;
+}
 
-QString AdvancedAudioDevice::description() const { return m_description; }
+QString AdvancedAudioDevice::description() const
+{
+    return m_description;
+}
 
-int AdvancedAudioDevice::deviceKind() const { return m_deviceKind; }
+int AdvancedAudioDevice::deviceKind() const
+{
+    return m_deviceKind;
+}
 
-int AdvancedAudioDevice::sampleRate() const { return m_format.sampleRate(); }
+int AdvancedAudioDevice::sampleRate() const
+{
+    return m_format.sampleRate();
+}
 
 int AdvancedAudioDevice::sampleSize() const
 {
@@ -165,7 +183,10 @@ int AdvancedAudioDevice::sampleSize() const
     }
 }
 
-bool AdvancedAudioDevice::hasSerialNumber() const { return m_deviceKind == 1 || m_deviceKind == 3; }
+bool AdvancedAudioDevice::hasSerialNumber() const
+{
+    return m_deviceKind == 1 || m_deviceKind == 3;
+}
 
 QString AdvancedAudioDevice::serialNumber() const
 {
@@ -312,7 +333,10 @@ double AdvancedAudioDevice::analogGain() const
     return m_cachedAnalogGain;
 }
 
-QDateTime AdvancedAudioDevice::now() const { return m_now ? m_now() : QDateTime::currentDateTime(); }
+QDateTime AdvancedAudioDevice::now() const
+{
+    return m_now ? m_now() : QDateTime::currentDateTime();
+}
 
 void AdvancedAudioDevice::setClock(std::function<QDateTime()> p_now)
 {

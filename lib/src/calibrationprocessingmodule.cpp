@@ -17,7 +17,10 @@ double sumOfSquares(const QList<double> &p_values, qsizetype p_n)
 
 CalibrationProcessingModule::CalibrationProcessingModule() = default;
 
-CalibrationProcessingModule::~CalibrationProcessingModule() { stopWorker(); }
+CalibrationProcessingModule::~CalibrationProcessingModule()
+{
+    stopWorker();
+}
 
 void CalibrationProcessingModule::start()
 {
@@ -25,7 +28,10 @@ void CalibrationProcessingModule::start()
     AbstractProcessingModule::start();
 }
 
-void CalibrationProcessingModule::reset() { m_needInit = true; }
+void CalibrationProcessingModule::reset()
+{
+    m_needInit = true;
+}
 
 void CalibrationProcessingModule::processInputData(QList<double> p_data, qint64 p_elapsedMs, QDateTime p_time)
 {
@@ -38,7 +44,8 @@ void CalibrationProcessingModule::processInputData(QList<double> p_data, qint64 
         m_pendingSamples.clear();
         m_pendingAWeighted.clear();
         const int rate = audioFormat().sampleRate();
-        SignalProcessingToolbox::initIIRWeightFilter(m_aWeightingFilter, rate, SignalProcessingToolbox::eAWeighting);
+        SignalProcessingToolbox::initIIRWeightFilter(m_aWeightingFilter, rate,
+                                                     SignalProcessingToolbox::eAWeighting);
         m_blockSize = int(rate * m_integrationTime);
     }
 

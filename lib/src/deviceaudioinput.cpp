@@ -111,9 +111,11 @@ void DeviceAudioInput::setAudioDevice(AdvancedAudioDevice *p_device)
     // Bytes of the previous microphone must not start the next block.
     clearBuffer();
 
-    qDebug() << "Working Buffer Size : " << m_workingBufferSize << " : Buffer Size : "
-             << m_audioSource->bufferSize() << " : Channel Count : " << m_format.channelCount();
-    qDebug() << "Sample Rate : " << m_format.sampleRate() << " : Sample Size :  " << m_format.bytesPerSample();
+    qDebug() << "Working Buffer Size : " << m_workingBufferSize
+             << " : Buffer Size : " << m_audioSource->bufferSize()
+             << " : Channel Count : " << m_format.channelCount();
+    qDebug() << "Sample Rate : " << m_format.sampleRate()
+             << " : Sample Size :  " << m_format.bytesPerSample();
     qDebug() << "Volume : " << m_audioSource->volume();
 }
 
@@ -144,7 +146,10 @@ void DeviceAudioInput::start()
     }
 }
 
-bool DeviceAudioInput::watchesCapture() const { return m_device && !m_device->audioDevice().isNull(); }
+bool DeviceAudioInput::watchesCapture() const
+{
+    return m_device && !m_device->audioDevice().isNull();
+}
 
 void DeviceAudioInput::stop()
 {
@@ -164,7 +169,7 @@ void DeviceAudioInput::onSourceStateChanged(QAudioSource *p_source, QAudio::Stat
     // Our own stop() ends the capture first; a source that stops while it runs stopped by itself.
     if (m_capturing && p_source == m_audioSource && p_state == QAudio::StoppedState)
         loseCapture(p_source->error() != QAudio::NoError ? "the source stopped with an error"
-                                                          : "the source stopped by itself");
+                                                         : "the source stopped by itself");
 }
 
 void DeviceAudioInput::onNoData()

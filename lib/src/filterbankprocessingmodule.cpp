@@ -31,7 +31,10 @@ void levelsOf(const double *const p_signals[3], qsizetype p_count, double p_leve
 
 FilterBankProcessingModule::FilterBankProcessingModule() = default;
 
-FilterBankProcessingModule::~FilterBankProcessingModule() { stopWorker(); }
+FilterBankProcessingModule::~FilterBankProcessingModule()
+{
+    stopWorker();
+}
 
 void FilterBankProcessingModule::setIntegrationTime(double p_seconds)
 {

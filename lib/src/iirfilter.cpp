@@ -36,7 +36,8 @@ struct Section
 
 // N sections, sample by sample. The sections of consecutive samples overlap in the processor,
 // since each one's state only depends on its own previous outputs.
-template <int N> void runSections(IIRFilter::BiQuad *p_sections, const double *p_in, double *p_out, qsizetype p_count)
+template <int N>
+void runSections(IIRFilter::BiQuad *p_sections, const double *p_in, double *p_out, qsizetype p_count)
 {
     Section s[N];
     for (int k = 0; k < N; ++k)
@@ -53,8 +54,8 @@ template <int N> void runSections(IIRFilter::BiQuad *p_sections, const double *p
 }
 
 // Any number of sections, each over the whole signal in turn.
-void runAnySections(IIRFilter::BiQuad *p_sections, qsizetype p_sectionCount, const double *p_in, double *p_out,
-                    qsizetype p_count)
+void runAnySections(IIRFilter::BiQuad *p_sections, qsizetype p_sectionCount, const double *p_in,
+                    double *p_out, qsizetype p_count)
 {
     for (qsizetype k = 0; k < p_sectionCount; ++k) {
         Section s(p_sections[k]);
@@ -69,8 +70,8 @@ void runAnySections(IIRFilter::BiQuad *p_sections, qsizetype p_sectionCount, con
 // one vector, lane by lane the same operations as Section::process; the sections that only the
 // longer filter has run alone after them.
 template <int NA, int NB>
-void runPair(IIRFilter::BiQuad *p_a, IIRFilter::BiQuad *p_b, const double *p_in, double *p_outA, double *p_outB,
-             qsizetype p_count)
+void runPair(IIRFilter::BiQuad *p_a, IIRFilter::BiQuad *p_b, const double *p_in, double *p_outA,
+             double *p_outB, qsizetype p_count)
 {
     typedef double v2 __attribute__((vector_size(2 * sizeof(double))));
     constexpr int common = NA < NB ? NA : NB;

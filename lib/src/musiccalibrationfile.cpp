@@ -46,7 +46,10 @@ MusicCalibrationFile::MusicCalibrationFile()
 {
 }
 
-QString MusicCalibrationFile::folder() { return configDir().absolutePath() + QStringLiteral("/corrections"); }
+QString MusicCalibrationFile::folder()
+{
+    return configDir().absolutePath() + QStringLiteral("/corrections");
+}
 
 QString MusicCalibrationFile::sanitizedName(const QString &p_name)
 {
@@ -78,8 +81,7 @@ bool MusicCalibrationFile::create()
     if (!QDir().mkpath(dir))
         qWarning() << "Correction folder" << dir << "cannot be created";
     m_file.setFileName(dir + QStringLiteral("/musiccalibration_") +
-                       now().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) +
-                       QStringLiteral(".txt"));
+                       now().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) + QStringLiteral(".txt"));
     if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return true;
     qWarning() << "Correction file" << m_file.fileName() << "cannot be created:" << m_file.errorString();
@@ -98,7 +100,10 @@ bool MusicCalibrationFile::open()
     return m_file.open(QIODevice::ReadOnly);
 }
 
-void MusicCalibrationFile::close() { m_file.close(); }
+void MusicCalibrationFile::close()
+{
+    m_file.close();
+}
 
 bool MusicCalibrationFile::reopenReadOnly()
 {
@@ -137,9 +142,15 @@ bool MusicCalibrationFile::containsConsoleCorrectionData()
     return findSection(consoleTitle);
 }
 
-bool MusicCalibrationFile::goToRoomCorrection() { return goToSection(roomTitle); }
+bool MusicCalibrationFile::goToRoomCorrection()
+{
+    return goToSection(roomTitle);
+}
 
-bool MusicCalibrationFile::goToConsoleCorrection() { return goToSection(consoleTitle); }
+bool MusicCalibrationFile::goToConsoleCorrection()
+{
+    return goToSection(consoleTitle);
+}
 
 void MusicCalibrationFile::openForWriting()
 {
@@ -147,8 +158,8 @@ void MusicCalibrationFile::openForWriting()
         return;
     m_file.close();
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
-        qWarning() << "Correction file" << m_file.fileName() << "cannot be opened for writing:"
-                   << m_file.errorString();
+        qWarning() << "Correction file" << m_file.fileName()
+                   << "cannot be opened for writing:" << m_file.errorString();
 }
 
 bool MusicCalibrationFile::writeLine(const QString &p_lines)
@@ -226,9 +237,8 @@ bool MusicCalibrationFile::writeCorrectionResults(
     const QList<double> &p_correctionZ, const QList<double> &p_correctionA,
     const QList<double> &p_correctionC)
 {
-    const QList<double> *lists[9] = {&p_roomZ,       &p_roomA,       &p_roomC,
-                                     &p_consoleZ,    &p_consoleA,    &p_consoleC,
-                                     &p_correctionZ, &p_correctionA, &p_correctionC};
+    const QList<double> *lists[9] = {&p_roomZ,    &p_roomA,       &p_roomC,       &p_consoleZ,   &p_consoleA,
+                                     &p_consoleC, &p_correctionZ, &p_correctionA, &p_correctionC};
     const QString eol = QString::fromLatin1(endOfLine);
     QString text = QString::fromLatin1(resultsTitle) + eol;
     for (int i = 0; i < 9; ++i)
@@ -334,9 +344,8 @@ bool MusicCalibrationFile::readCorrectionResults(QList<double> &p_roomZ, QList<d
                                                  QList<double> &p_correctionZ, QList<double> &p_correctionA,
                                                  QList<double> &p_correctionC)
 {
-    QList<double> *lists[9] = {&p_roomZ,       &p_roomA,       &p_roomC,
-                               &p_consoleZ,    &p_consoleA,    &p_consoleC,
-                               &p_correctionZ, &p_correctionA, &p_correctionC};
+    QList<double> *lists[9] = {&p_roomZ,    &p_roomA,       &p_roomC,       &p_consoleZ,   &p_consoleA,
+                               &p_consoleC, &p_correctionZ, &p_correctionA, &p_correctionC};
     const bool ok = reopenReadOnly() && readResultsSection(lists);
     m_file.close();
     return ok;

@@ -141,7 +141,10 @@ void MusicLevelProcessingModule::setState(State p_state)
     emit stateChanged(p_state);
 }
 
-void MusicLevelProcessingModule::refuse(const QString &p_text) { emit error(p_text); }
+void MusicLevelProcessingModule::refuse(const QString &p_text)
+{
+    emit error(p_text);
+}
 
 void MusicLevelProcessingModule::reportWriteFailure()
 {

@@ -24,9 +24,9 @@ struct ProcessingResults
     QList<double> reservedList1;
     QList<double> reservedList2;
     QList<SignalProcessingToolbox::frequencyBand> bands; // the octave bands of the spectra
-    QList<double> spectrumZ; // unweighted octave spectrum, dB SPL
-    QList<double> spectrumA; // A-weighted octave spectrum, dB SPL
-    QList<double> spectrumC; // C-weighted octave spectrum, dB SPL
+    QList<double> spectrumZ;                             // unweighted octave spectrum, dB SPL
+    QList<double> spectrumA;                             // A-weighted octave spectrum, dB SPL
+    QList<double> spectrumC;                             // C-weighted octave spectrum, dB SPL
     bool reservedFlag1 = true;
     bool reservedFlag2 = true;
     // The module's generation when it took the block (AbstractProcessingModule::isCurrent).

@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <QString>
 #include <QTranslator>
-#include <QVariantMap>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
 

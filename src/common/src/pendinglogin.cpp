@@ -19,12 +19,14 @@ void PendingLogin::login(const QString &p_login, const QString &p_credential)
 
     const QString url = pending.request.url().toDisplayString(QUrl::RemoveUserInfo);
     if (!pending.manager) {
-        qCWarning(MainAppLogger, "The request to %s is gone; the credentials are dropped", qUtf8Printable(url));
+        qCWarning(MainAppLogger, "The request to %s is gone; the credentials are dropped",
+                  qUtf8Printable(url));
         return;
     }
     // The body of an upload is not kept with its reply: such a request cannot be sent again.
     if (pending.verb == "POST" || pending.verb == "PUT") {
-        qCWarning(MainAppLogger, "The request to %s sends data and cannot be repeated; the credentials are dropped",
+        qCWarning(MainAppLogger,
+                  "The request to %s sends data and cannot be repeated; the credentials are dropped",
                   qUtf8Printable(url));
         return;
     }
