@@ -1,7 +1,8 @@
 // The README's start command, tools/run, as a user runs it on a machine without a display and
 // without a measurement microphone: it starts a virtual display and a virtual microphone of its
 // own, the program shows its window there and measures the script's test signal, and SIGTERM to
-// the script ends the program, then everything that the script started.
+// the script, or a Ctrl+C at its terminal, ends the program, then everything that the script
+// started. (tests/desktop/desktop-check.sh runs it at a desktop, as sudo leaves it.)
 #include "program.h"
 #include "rep_qmlaudiointerface_replica.h"
 
@@ -109,6 +110,19 @@ QByteArray environmentValue(qint64 p_pid, const QByteArray &p_name)
     return {};
 }
 
+// Whether process p_pid lets signal p_signal through to its default action or ignores it, rather
+// than handling it itself (/proc/PID/status: SigCgt, the caught signals, as a hexadecimal mask).
+bool catches(qint64 p_pid, int p_signal)
+{
+    QFile file(QStringLiteral("/proc/%1/status").arg(p_pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (p_signal - 1)) & 1;
+    return false;
+}
+
 // The dB(A) column of the room rows of the correction files in the configuration of p_home.
 QList<double> roomDbA(const QString &p_home)
 {
@@ -137,11 +151,21 @@ class TestRunScript : public QObject
     Q_OBJECT
 
 private slots:
+    void startsMeasuresAndEndsWithEverythingItStarted_data();
     void startsMeasuresAndEndsWithEverythingItStarted();
 };
 
+void TestRunScript::startsMeasuresAndEndsWithEverythingItStarted_data()
+{
+    QTest::addColumn<bool>("ctrlC");
+    QTest::newRow("SIGTERM to the script") << false;
+    // The terminal sends SIGINT to every process of its foreground group.
+    QTest::newRow("Ctrl+C at the terminal") << true;
+}
+
 void TestRunScript::startsMeasuresAndEndsWithEverythingItStarted()
 {
+    QFETCH(bool, ctrlC);
     // The script's folders (its fixtures' files) lie in a folder of the test's own, by which its
     // processes are found.
     QTemporaryDir scratch;
@@ -177,6 +201,8 @@ void TestRunScript::startsMeasuresAndEndsWithEverythingItStarted()
     env.insert(QStringLiteral("VESKARO_TEST_SIGNAL_DBFS"), QString::number(kSignalPeakDbfs));
     env.insert(QStringLiteral("TMPDIR"), folder);
     script.process().setProcessEnvironment(env);
+    // In a session of its own, as at a terminal: the script leads the group that a Ctrl+C reaches.
+    script.process().setUnixProcessParameters({QProcess::UnixProcessFlag::CreateNewSession});
 
     script.start();
     QVERIFY(script.process().waitForStarted(10000));
@@ -224,11 +250,15 @@ void TestRunScript::startsMeasuresAndEndsWithEverythingItStarted()
                                return p_process.arguments.contains(QLatin1String("umm-signal.py"));
                            }) == 1,
              qPrintable(startedText));
-    for (const ProcessInfo &process : started)
+    for (const ProcessInfo &process : started) {
         if (process.name == QLatin1String("VESKARO"))
             QCOMPARE(environmentValue(process.pid, "DISPLAY"), display.captured(1).toLatin1());
+        // The program first, then the microphone: a Ctrl+C leaves the generator to the script.
+        if (process.arguments.contains(QLatin1String("umm-signal.py")))
+            QVERIFY2(!catches(process.pid, SIGINT), qPrintable(process.arguments));
+    }
 
-    ::kill(pid_t(scriptPid), SIGTERM);
+    ::kill(ctrlC ? -pid_t(scriptPid) : pid_t(scriptPid), ctrlC ? SIGINT : SIGTERM);
     QVERIFY(script.process().waitForFinished(60000));
     readOutput();
     // The script hands on the program's status: a quit, not a death by the signal.
