@@ -11,6 +11,7 @@
 #include "ummrecorder.h"
 #include "ummsignal.h"
 #include "ummsource.h"
+#include "x11windows.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>
@@ -27,8 +28,6 @@
 #include <csignal>
 #include <memory>
 
-#include <xcb/xcb.h>
-
 namespace {
 
 using Replica = QMLAudioInterfaceReplica;
@@ -42,58 +41,24 @@ int closeLargestWindowOf(qint64 p_pid)
         xcb_disconnect(connection);
         return -1;
     }
-    const auto atom = [connection](const char *p_name) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(p_name)), p_name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
-    };
-    const xcb_atom_t pidAtom = atom("_NET_WM_PID");
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-
-    int shown = 0;
-    xcb_window_t largest = XCB_WINDOW_NONE;
-    int largestArea = 0;
-    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
-    const xcb_window_t *children = tree ? xcb_query_tree_children(tree) : nullptr;
-    for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
-        const xcb_window_t window = children[i];
-        xcb_get_window_attributes_reply_t *attributes =
-            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
-        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        free(attributes);
-        xcb_get_property_reply_t *pid = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        const bool ours = pid && xcb_get_property_value_length(pid) == 4 &&
-                          *static_cast<const uint32_t *>(xcb_get_property_value(pid)) == uint32_t(p_pid);
-        free(pid);
-        if (!viewable || !ours)
-            continue;
-        ++shown;
-        xcb_get_geometry_reply_t *geometry =
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-        const int area = geometry ? geometry->width * geometry->height : 0;
-        free(geometry);
-        if (area > largestArea) {
-            largestArea = area;
-            largest = window;
-        }
-    }
-    free(tree);
-    if (largest != XCB_WINDOW_NONE) {
+    const QList<X11Window> shown = shownWindowsOf(connection, p_pid);
+    const auto largest =
+        std::max_element(shown.cbegin(), shown.cend(),
+                         [](const X11Window &p_a, const X11Window &p_b) { return p_a.area < p_b.area; });
+    if (largest != shown.cend()) {
         xcb_client_message_event_t event = {};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
-        event.window = largest;
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.window = largest->id;
+        event.type = x11Atom(connection, "WM_PROTOCOLS");
+        event.data.data32[0] = x11Atom(connection, "WM_DELETE_WINDOW");
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection, 0, largest, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+        xcb_send_event(connection, 0, largest->id, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&event));
     }
     xcb_flush(connection);
     xcb_disconnect(connection);
-    return shown;
+    return int(shown.size());
 }
 
 // The virtual microphone, as the program lists it.
@@ -131,7 +96,8 @@ bool pactl(const QStringList &p_arguments)
 {
     QProcess process;
     process.start(QStringLiteral("pactl"), p_arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 // The fixture's script that starts and stops a sound server with a virtual microphone.
@@ -169,7 +135,8 @@ private:
     quint16 m_port = 0;
 };
 
-bool TestQuit::startProgram(Program &p_program, QRemoteObjectNode &p_node, std::unique_ptr<Replica> &p_replica)
+bool TestQuit::startProgram(Program &p_program, QRemoteObjectNode &p_node,
+                            std::unique_ptr<Replica> &p_replica)
 {
     p_program.start();
     if (!p_program.process().waitForStarted(10000))
@@ -213,8 +180,9 @@ void TestQuit::initTestCase()
     QTRY_COMPARE_WITH_TIMEOUT(controller->recordState(), Replica::StateRoomCorrection, 10000);
     // A few seconds of the room phase: its elapsed time counts the seconds measured.
     QTRY_VERIFY_WITH_TIMEOUT(controller->elapsedTime() >= 3000, 30000);
-    for (Replica::RecordState state : {Replica::StateRoomCorrectionDone, Replica::StateRoomCorrectionValidated,
-                                       Replica::StateConsoleCorrection}) {
+    for (Replica::RecordState state :
+         {Replica::StateRoomCorrectionDone, Replica::StateRoomCorrectionValidated,
+          Replica::StateConsoleCorrection}) {
         controller->pushRecordState(state);
         QTRY_COMPARE_WITH_TIMEOUT(controller->recordState(), state, 10000);
     }
@@ -287,7 +255,8 @@ void TestQuit::quitEndsTheRecord()
                                                   QRegularExpression::MultilineOption)),
              "the summary is missing");
     const QRegularExpressionMatch count =
-        QRegularExpression(QStringLiteral("^NbLignes[,;](\\d+)$"), QRegularExpression::MultilineOption).match(summary);
+        QRegularExpression(QStringLiteral("^NbLignes[,;](\\d+)$"), QRegularExpression::MultilineOption)
+            .match(summary);
     QVERIFY2(count.hasMatch(), text.constData());
     QCOMPARE(count.captured(1).toInt(), minuteLines(text));
     if (fullMinute)
@@ -301,8 +270,8 @@ bool TestQuit::startConcert(QRemoteObjectNode &p_node, std::unique_ptr<Replica> 
     if (!startProgram(m_home, p_node, p_replica))
         return false;
     p_replica->pushRecordMode(Replica::ModeConcert);
-    if (!QTest::qWaitFor([&] { return p_replica->audioMeasuring() && p_replica->audioRecording(); }, 20000)
-        || !QTest::qWaitFor([&] { return p_replica->rawLAeq() > 0; }, 20000))
+    if (!QTest::qWaitFor([&] { return p_replica->audioMeasuring() && p_replica->audioRecording(); }, 20000) ||
+        !QTest::qWaitFor([&] { return p_replica->rawLAeq() > 0; }, 20000))
         return false;
     const QStringList records = m_home.dataFiles(QStringLiteral("*.txt"));
     if (records.size() != 1)
@@ -316,7 +285,8 @@ bool TestQuit::terminate()
     m_home.process().terminate();
     const bool finished = m_home.process().waitForFinished(60000);
     const QByteArray output = m_home.process().readAll();
-    if (!finished || m_home.process().exitStatus() != QProcess::NormalExit || m_home.process().exitCode() != 0) {
+    if (!finished || m_home.process().exitStatus() != QProcess::NormalExit ||
+        m_home.process().exitCode() != 0) {
         qWarning("%s", output.constData());
         return false;
     }
@@ -342,7 +312,8 @@ void TestQuit::quitHandsOverTheMaximum()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(file.readAll());
     const QRegularExpressionMatch threshold =
-        QRegularExpression(QStringLiteral("^LAeq[,;]\\n[,;]Seuil[,;]([^\\n]*)$"), QRegularExpression::MultilineOption)
+        QRegularExpression(QStringLiteral("^LAeq[,;]\\n[,;]Seuil[,;]([^\\n]*)$"),
+                           QRegularExpression::MultilineOption)
             .match(text);
     QVERIFY2(threshold.hasMatch(), qPrintable(text));
     QCOMPARE(threshold.captured(1), QString::number(maximum));
@@ -365,7 +336,8 @@ void TestQuit::mutedMicrophoneDuringConcert()
     QTRY_VERIFY_WITH_TIMEOUT(minuteLines(recordText()) >= 1, 90000);
     const int index = controller->deviceIndex();
     QVERIFY(index >= 0);
-    static const QRegularExpression begins(QStringLiteral("No signal from microphone \\S+ \\(exact zeros\\)"));
+    static const QRegularExpression begins(
+        QStringLiteral("No signal from microphone \\S+ \\(exact zeros\\)"));
     static const QRegularExpression ends(QStringLiteral("No signal from microphone \\S+ for (\\d+\\.\\d) s"));
     // The home's log files hold the earlier runs too: only new lines count.
     const qsizetype beganBefore = m_home.logText().count(begins);
@@ -433,7 +405,8 @@ void TestQuit::sourceTakenAwayAndGivenBack()
     QString record;
     QVERIFY(startConcert(node, controller, record));
     const int index = controller->deviceIndex();
-    static const QRegularExpression begins(QStringLiteral("No signal from microphone \\S+ \\(exact zeros\\)"));
+    static const QRegularExpression begins(
+        QStringLiteral("No signal from microphone \\S+ \\(exact zeros\\)"));
     static const QRegularExpression ends(QStringLiteral("No signal from microphone \\S+ for \\d+\\.\\d s"));
     // The home's log files hold the earlier runs too: only new lines count.
     const qsizetype beganBefore = m_home.logText().count(begins);
@@ -491,8 +464,9 @@ void TestQuit::soundServerGone()
     QVERIFY2(log.count(lost) > lostBefore, qPrintable(log.right(4000)));
     QFile file(record);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY2(QString::fromLatin1(file.readAll()).contains(QRegularExpression(QStringLiteral("^Resultats\\nDate"),
-                                                                             QRegularExpression::MultilineOption)),
+    QVERIFY2(QString::fromLatin1(file.readAll())
+                 .contains(QRegularExpression(QStringLiteral("^Resultats\\nDate"),
+                                              QRegularExpression::MultilineOption)),
              "the summary is missing");
     QVERIFY(terminate());
 }
@@ -520,7 +494,8 @@ void TestQuit::pinkNoiseMeasured()
     QVERIFY(UmmSignal::writeWav(path, file));
     QVERIFY(UmmSignal::wav(path));
     const auto backToTheSine = qScopeGuard([] { static_cast<void>(UmmSignal::sine(1000, -20)); });
-    QVERIFY2(UmmRecorder::waitUntilPlaying([&](const QList<qint16> &p_s) { return periodOffset(noise, p_s) >= 0; }),
+    QVERIFY2(UmmRecorder::waitUntilPlaying(
+                 [&](const QList<qint16> &p_s) { return periodOffset(noise, p_s) >= 0; }),
              "the noise is not heard");
 
     QRemoteObjectNode node;
@@ -529,8 +504,10 @@ void TestQuit::pinkNoiseMeasured()
     QVERIFY(startConcert(node, controller, record));
     QList<double> aLevels{controller->rawLAeq()};
     QList<double> cLevels{controller->rawLCeq()};
-    connect(controller.get(), &Replica::rawLAeqChanged, controller.get(), [&](double p_level) { aLevels << p_level; });
-    connect(controller.get(), &Replica::rawLCeqChanged, controller.get(), [&](double p_level) { cLevels << p_level; });
+    connect(controller.get(), &Replica::rawLAeqChanged, controller.get(),
+            [&](double p_level) { aLevels << p_level; });
+    connect(controller.get(), &Replica::rawLCeqChanged, controller.get(),
+            [&](double p_level) { cLevels << p_level; });
     const auto recordText = [&record] {
         QFile f(record);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -547,18 +524,20 @@ void TestQuit::pinkNoiseMeasured()
     for (qsizetype i = 0; i < nominals.size(); ++i)
         qInfo("%6g Hz band of the minute: %.2f dB, design %.4f dB", nominals.at(i), values.at(8 + i),
               reference.bands.at(i));
-    qInfo("LAeq of %lld seconds: %.4f to %.4f dB, A table %.4f dB, IEC 61672-1 curve %.4f dB", qlonglong(aLevels.size()),
-          *std::min_element(aLevels.cbegin(), aLevels.cend()), *std::max_element(aLevels.cbegin(), aLevels.cend()),
-          reference.tableA, reference.curveA);
-    qInfo("LCeq of %lld seconds: %.4f to %.4f dB, C table %.4f dB, IEC 61672-1 curve %.4f dB", qlonglong(cLevels.size()),
-          *std::min_element(cLevels.cbegin(), cLevels.cend()), *std::max_element(cLevels.cbegin(), cLevels.cend()),
-          reference.tableC, reference.curveC);
+    qInfo("LAeq of %lld seconds: %.4f to %.4f dB, A table %.4f dB, IEC 61672-1 curve %.4f dB",
+          qlonglong(aLevels.size()), *std::min_element(aLevels.cbegin(), aLevels.cend()),
+          *std::max_element(aLevels.cbegin(), aLevels.cend()), reference.tableA, reference.curveA);
+    qInfo("LCeq of %lld seconds: %.4f to %.4f dB, C table %.4f dB, IEC 61672-1 curve %.4f dB",
+          qlonglong(cLevels.size()), *std::min_element(cLevels.cbegin(), cLevels.cend()),
+          *std::max_element(cLevels.cbegin(), cLevels.cend()), reference.tableC, reference.curveC);
     for (double level : std::as_const(aLevels))
         QVERIFY2(std::abs(level - reference.tableA) <= 0.05,
-                 qPrintable(QStringLiteral("LAeq %1 dB, the A table gives %2 dB").arg(level).arg(reference.tableA)));
+                 qPrintable(
+                     QStringLiteral("LAeq %1 dB, the A table gives %2 dB").arg(level).arg(reference.tableA)));
     for (double level : std::as_const(cLevels))
         QVERIFY2(std::abs(level - reference.tableC) <= 0.05,
-                 qPrintable(QStringLiteral("LCeq %1 dB, the C table gives %2 dB").arg(level).arg(reference.tableC)));
+                 qPrintable(
+                     QStringLiteral("LCeq %1 dB, the C table gives %2 dB").arg(level).arg(reference.tableC)));
     for (qsizetype i = 0; i < nominals.size(); ++i)
         QVERIFY2(std::abs(values.at(8 + i) - reference.bands.at(i)) <= 0.1,
                  qPrintable(QStringLiteral("%1 Hz band: %2 dB, the design gives %3 dB in %4")

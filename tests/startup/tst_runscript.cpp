@@ -128,8 +128,8 @@ QList<double> roomDbA(const QString &p_home)
 {
     static const QRegularExpression row(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d([,;])"));
     QList<double> levels;
-    QDirIterator it(QDir(p_home).filePath(QStringLiteral(".config")), {QStringLiteral("musiccalibration_*.txt")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QDir(p_home).filePath(QStringLiteral(".config")),
+                    {QStringLiteral("musiccalibration_*.txt")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
         if (!file.open(QIODevice::ReadOnly))
@@ -193,8 +193,8 @@ void TestRunScript::startsMeasuresAndEndsWithEverythingItStarted()
     // As a user starts it, without a display and without a sound server; already inside the build
     // root, with the program that the suite has built.
     QProcessEnvironment env = script.process().processEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PULSE_SERVER", "PULSE_LATENCY_MSEC",
-                             "VESKARO_UMM_CONTROL"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PULSE_SERVER",
+                             "PULSE_LATENCY_MSEC", "VESKARO_UMM_CONTROL"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("VESKARO_IN_ROOT"), QStringLiteral("1"));
     env.insert(QStringLiteral("VESKARO_PROGRAM"), QStringLiteral(VESKARO_PROGRAM));
@@ -220,7 +220,8 @@ void TestRunScript::startsMeasuresAndEndsWithEverythingItStarted()
                 ::kill(pid_t(process.pid), SIGKILL);
     });
 
-    QTRY_VERIFY2_WITH_TIMEOUT(rootDocumentShown(script.logText()), readOutput().constData(), kProgramStartTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(rootDocumentShown(script.logText()), readOutput().constData(),
+                              kProgramStartTimeoutMs);
     static const QRegularExpression displayLine(QStringLiteral("^virtual display (:\\d+)$"),
                                                 QRegularExpression::MultilineOption);
     const QRegularExpressionMatch display = displayLine.match(QString::fromLocal8Bit(readOutput()));
@@ -234,7 +235,8 @@ void TestRunScript::startsMeasuresAndEndsWithEverythingItStarted()
     controller->pushRecordState(Replica::StateRoomCorrection);
     QTRY_COMPARE_WITH_TIMEOUT(controller->recordState(), Replica::StateRoomCorrection, 10000);
     QList<double> levels;
-    QTRY_VERIFY2_WITH_TIMEOUT((levels = roomDbA(script.homePath())).size() >= 3, readOutput().constData(), 90000);
+    QTRY_VERIFY2_WITH_TIMEOUT((levels = roomDbA(script.homePath())).size() >= 3, readOutput().constData(),
+                              90000);
     // The last second, well past the filters' start.
     QVERIFY2(qAbs(levels.last() - kExpectedDbA) <= kToleranceDb,
              qPrintable(QStringLiteral("read %1 dB(A), expected %2").arg(levels.last()).arg(kExpectedDbA)));
