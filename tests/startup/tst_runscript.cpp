@@ -202,7 +202,7 @@ void TestRunScript::startsMeasuresAndEndsWithEverythingItStarted()
     env.insert(QStringLiteral("TMPDIR"), folder);
     script.process().setProcessEnvironment(env);
     // In a session of its own, as at a terminal: the script leads the group that a Ctrl+C reaches.
-    script.process().setUnixProcessParameters({QProcess::UnixProcessFlag::CreateNewSession});
+    script.process().setUnixProcessParameters(QProcess::UnixProcessFlag::CreateNewSession);
 
     script.start();
     QVERIFY(script.process().waitForStarted(10000));
