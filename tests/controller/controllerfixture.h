@@ -3,6 +3,7 @@
 // A controller over a fake system: a list of audio inputs, a monotonic clock and a wall clock that
 // the test moves, and a screenshot series that only records its calls.
 
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +28,11 @@ struct FakeSystem
     std::function<void()> inputsChanged; // the controller's handler of the system's notice
 
     void plug(const QString &p_id, const QString &p_description) { inputs.append({p_id, p_description, {}}); }
+    // A device of the system, under its own identifier and description.
+    void plug(const QAudioDevice &p_device)
+    {
+        inputs.append({QString::fromUtf8(p_device.id()), p_device.description(), p_device});
+    }
     void unplug(const QString &p_id)
     {
         inputs.removeIf([&](const ControllerEnvironment::AudioInput &p_input) { return p_input.id == p_id; });

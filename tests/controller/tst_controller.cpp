@@ -1,6 +1,8 @@
 // The controller over fake inputs and clocks, with the real engine objects behind it: microphone
 // list, measuring and recording, record state and modes, levels, calibration and elapsed time.
+// Where a capture must really start and stop, an input is the virtual microphone.
 
+#include <QAudioSource>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -14,6 +16,7 @@
 #include "filterbankprocessingmodule.h"
 #include "messagelog.h"
 #include "musiclevelprocessingmodule.h"
+#include "ummdevice.h"
 
 using RS = QMLAudioInterfaceSource::RecordState;
 using RM = QMLAudioInterfaceSource::RecordMode;
@@ -1527,28 +1530,44 @@ void TestQMLAudioInterface::everyCalibrationExit_data()
 {
     QTest::addColumn<QString>("exit");
     QTest::addColumn<bool>("succeeds");
-    QTest::newRow("cancel") << "cancel" << false;
-    QTest::newRow("capture lost") << "capture lost" << false;
-    QTest::newRow("other microphone") << "other microphone" << false;
-    QTest::newRow("unplugged") << "unplugged" << false;
-    QTest::newRow("stable reading") << "stable reading" << true;
+    QTest::addColumn<bool>("capturing"); // the capture still runs after the exit
+    QTest::newRow("cancel") << "cancel" << false << false;
+    QTest::newRow("capture lost") << "capture lost" << false << false;
+    QTest::newRow("other microphone") << "other microphone" << false << false;
+    QTest::newRow("unplugged") << "unplugged" << false << false;
+    QTest::newRow("stable reading") << "stable reading" << true << true;
 }
 
-// However a run ends, it ends once: the module stops, the stable-reading time is gone, and the
-// microphone keeps the new calibration only when the run succeeded.
+// However a run ends, it ends once: the module stops, the stable-reading time is gone, the
+// microphone keeps the new calibration only when the run succeeded, and only a success leaves
+// the capture running.
 void TestQMLAudioInterface::everyCalibrationExit()
 {
     QFETCH(QString, exit);
     QFETCH(bool, succeeds);
+    QFETCH(bool, capturing);
+    // The calibrated microphone is the virtual one, so that its capture really starts and stops.
+    const QAudioDevice umm = ummDevice();
+    QVERIFY2(!umm.isNull(), "the virtual microphone is not listed");
+    const QString id = QString::fromUtf8(umm.id());
     const QString other = m_micId + QStringLiteral("b");
-    m_system.plug(m_micId, QStringLiteral("UMM-6 A"));
+    m_system.plug(umm);
     m_system.plug(other, QStringLiteral("UMM-6 B"));
     QMLAudioInterface *c = make();
-    AdvancedAudioDevice *mic = device(m_micId);
+    AdvancedAudioDevice *mic = device(id);
+    QVERIFY(mic);
     markCalibrated(device(other), -25);
     // No usable sensitivity: the run measures from 0 dBFS and puts the NaN back unless it succeeds.
     mic->setSensitivity(std::numeric_limits<double>::quiet_NaN(), false);
+    // The capture's one source, made again by every start and every change of microphone.
+    const auto capture = [c] {
+        const QList<QAudioSource *> sources = c->audioInput()->findChildren<QAudioSource *>();
+        if (sources.size() != 1)
+            return QStringLiteral("%1 sources").arg(sources.size());
+        return QString::fromLatin1(sources.first()->state() == QAudio::StoppedState ? "stopped" : "running");
+    };
     QVERIFY(c->startCalibration());
+    QCOMPARE(capture(), QStringLiteral("running"));
     QSignalSpy started(c, &QMLAudioInterface::calibrationStartedChanged);
     QSignalSpy elapsed(c, &QMLAudioInterface::calibrationElapsedTimerChanged);
     for (int s = 0; s < 5; ++s) {
@@ -1565,7 +1584,7 @@ void TestQMLAudioInterface::everyCalibrationExit()
     } else if (exit == QLatin1String("other microphone")) {
         c->setDeviceIndex(1);
     } else if (exit == QLatin1String("unplugged")) {
-        m_system.unplug(m_micId);
+        m_system.unplug(id);
         c->refresh();
     } else {
         for (int s = 0; s < 7 && c->calibrationStarted(); ++s) {
@@ -1584,6 +1603,7 @@ void TestQMLAudioInterface::everyCalibrationExit()
         QVERIFY2(std::isnan(mic->sensitivity()), qPrintable(QString::number(mic->sensitivity())));
     QCOMPARE(messages().contains(QStringLiteral("Calibration OK")), succeeds);
     QCOMPARE(device(other)->sensitivity(), -25.0);
+    QCOMPARE(capture(), capturing ? QStringLiteral("running") : QStringLiteral("stopped"));
 }
 
 void TestQMLAudioInterface::correctionInProgressKept_data()
