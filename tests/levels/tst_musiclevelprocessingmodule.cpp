@@ -10,6 +10,7 @@
 #include <limits>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "appdirectories.h"
 #include "filterbankprocessingmodule.h"
@@ -118,6 +119,56 @@ void storeCorrectionFile(const QByteArray &p_content)
     QFile f(correctionsFolder() + QStringLiteral("/musiccalibration_2025_03_05_14_02_03.txt"));
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(p_content);
+}
+
+// The descriptors of this process open on p_path, also once it is deleted (Linux).
+QStringList descriptorsOn(const QString &p_path)
+{
+    QStringList found;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+        if (n <= 0)
+            continue;
+        const QString to = QFile::decodeName(QByteArray(target, n));
+        if (to == p_path || to == p_path + QStringLiteral(" (deleted)"))
+            found << fd;
+    }
+    return found;
+}
+
+// Each section of the correction file on disk as its title and the number of lines under it, read
+// by a reader of its own; nothing when there is no file, and a last line without its end shows.
+QStringList sectionsOnDisk(const QString &p_path)
+{
+    QFile file(p_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray content = file.readAll();
+    const QByteArrayList titles = {"CALIBRATION FILE INFORMATIONS", "ROOM CALIBRATION DATA",
+                                   "CONSOLE CALIBRATION DATA", "CALIBRATION RESULTS"};
+    QStringList sections;
+    int lines = 0;
+    const auto endSection = [&] {
+        if (!sections.isEmpty())
+            sections.last() += QStringLiteral(" %1").arg(lines);
+    };
+    QByteArrayList all = content.split('\n');
+    const QByteArray rest = all.takeLast();
+    for (const QByteArray &line : std::as_const(all)) {
+        if (titles.contains(line.chopped(line.endsWith('\r') ? 1 : 0))) {
+            endSection();
+            sections << QString::fromLatin1(line.trimmed());
+            lines = 0;
+        } else {
+            ++lines;
+        }
+    }
+    endSection();
+    if (!rest.isEmpty())
+        sections << QStringLiteral("unfinished line");
+    return sections;
 }
 
 // Every signal of the module, in the order it came.
@@ -1117,6 +1168,66 @@ private Q_SLOTS:
         n.cancelCorrection();
         QCOMPARE(n.state(), State::Idle);
         QCOMPARE(correctionFiles(), complete);
+    }
+
+    // However the correction step ends, the module lets go of its file and all it wrote is on disk.
+    void fileClosedWheneverTheStepEnds_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("sections"); // none: the file is gone
+        const QString information = QStringLiteral("CALIBRATION FILE INFORMATIONS 4");
+        const QString room = QStringLiteral("ROOM CALIBRATION DATA 3"); // the column row, two seconds
+        const QString console = QStringLiteral("CONSOLE CALIBRATION DATA 3");
+        const QString results = QStringLiteral("CALIBRATION RESULTS 9");
+        QTest::newRow("room spectrum accepted")
+            << "room accepted" << int(State::RoomCorrectionValidated) << QStringList{information, room};
+        QTest::newRow("correction written") << "written" << int(State::ReadyForMeasurement)
+                                            << QStringList{information, room, console, results};
+        QTest::newRow("room spectrum refused")
+            << "room refused" << int(State::RoomCorrectionDone) << QStringList{information, room};
+        QTest::newRow("console spectrum refused") << "console refused" << int(State::ConsoleCorrectionDone)
+                                                  << QStringList{information, room, console};
+        QTest::newRow("cancelled") << "cancelled" << int(State::Idle) << QStringList();
+    }
+
+    void fileClosedWheneverTheStepEnds()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the open descriptors are read from /proc/self/fd");
+#endif
+        QFETCH(QString, end);
+        QFETCH(int, state);
+        QFETCH(QStringList, sections);
+        MusicLevelProcessingModule m;
+        m.loadLastCorrectionFile(loc, etb, mic);
+        m.startRoomCorrection(mic, etb, loc);
+        QCOMPARE(correctionFiles().size(), 1);
+        const QString path =
+            QFileInfo(correctionsFolder() + QLatin1Char('/') + correctionFiles().first()).canonicalFilePath();
+        ProcessingResults room = withSpectra(second(100, 100, 100), 90, 90, 90);
+        ProcessingResults console = withSpectra(second(90, 90, 90), 80, 80, 80);
+        if (end == QLatin1String("room refused"))
+            room.spectrumA[0] = -inf;
+        if (end == QLatin1String("console refused"))
+            console.spectrumC[9] = -inf;
+        m.onProcessingResultsReady(room);
+        m.onProcessingResultsReady(room);
+        m.stop();
+        m.validateRoomCorrection();
+        if (!end.startsWith(QLatin1String("room"))) {
+            m.startConsoleCorrection();
+            m.onProcessingResultsReady(console);
+            m.onProcessingResultsReady(console);
+            m.stop();
+            if (end == QLatin1String("cancelled"))
+                m.cancelCorrection();
+            else
+                m.validateConsoleCorrection();
+        }
+        QCOMPARE(int(m.state()), state);
+        QCOMPARE(descriptorsOn(path), QStringList());
+        QCOMPARE(sectionsOnDisk(path), sections);
     }
 
     // The console phase can go back to the validated room phase; its rows stay and further
