@@ -7,9 +7,10 @@
 # /run/user/UID), an X display that refuses clients without its cookie (XAUTHORITY in the runtime
 # folder, as desktops keep it), and the account's sound server in that runtime folder with a "UMM"
 # microphone that plays a 1 kHz sine at a level of its own. Passes only if the window shows on that
-# display, the program measures that microphone (no virtual one), runs as that account with its
-# sound and video groups, its settings, logs and record lie in the account's home and belong to it,
-# and SIGTERM ends the program with status 0 and leaves nothing of the script's running.
+# display, the program measures that microphone (no virtual one; reached through the runtime
+# folder, and through PULSE_SERVER where that is set), runs as that account with its sound and
+# video groups, its settings, logs and record lie in the account's home and belong to it, and
+# SIGTERM ends the program with status 0 and leaves nothing of the script's running.
 #
 # Run as root (it plays sudo); prints "desktop check: passed" or what failed, and exits non-zero then.
 set -euo pipefail
@@ -122,7 +123,7 @@ display=:$display
 # fed by the same generator as the suite's virtual microphone.
 "${desktop[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --disable-shm=yes \
   --log-target=file:"$runtime/desktop/pulse.log" \
-  -L module-native-protocol-unix \
+  -L module-native-protocol-unix -L "module-native-protocol-unix socket=$runtime/desktop/native" \
   -L "module-pipe-source source_name=desk_umm file=$runtime/desktop/fifo format=s16le rate=48000 channels=1 source_properties=device.description=UMM-6_Desktop" \
   -L "module-null-sink sink_name=null" \
   -L "module-loopback source=desk_umm sink=null" >/dev/null 2>&1 &
@@ -136,82 +137,93 @@ echo "sine 1000 $peak" >"$work/signal"
 python3 "$clone/tests/fixtures/umm-signal.py" "$runtime/desktop/fifo" "$work/signal" >"$work/signal.log" 2>&1 &
 generator_pid=$!
 
-# A configured program with remote mode on (the probe starts a concert through it), the desktop's
-# microphone chosen and calibrated, and a correction of 0 dB for it in that room (a concert needs
-# one); written as the account, as the program would have.
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-config=$home/.config/quov/VESKARO
-setpriv --reuid="$uid" --regid="$gid" --clear-groups -- bash -c '
-  mkdir -p "$1" &&
-  printf "%s\n" "[%General]" "Initialized=true" "Rooms=Grande salle" "RoomIndex=0" "InputDeviceId=desk_umm" \
-    "[Information]" "Establishment=Le Club" "[Misc]" "RemoteModeEnabled=true" "RemoteModePort=$2" >"$1/VESKARO.ini" &&
-  printf "%s\n" "[desk_umm]" "sensitivity=$3" "isCustomSensitivity=true" "calibrated=true" >"$1/VESKARO.mic.ini" &&
-  mkdir -p "$1/corrections" &&
-  sed -e "s/^Etb:.*/Etb:Le Club\r/" -e "s/^Loc:.*/Loc:Grande salle\r/" -e "s/^Id:.*/Id:desk_umm\r/" \
-    -e "s/@DATE@/2026-01-01T00:00:00/" -e "s/^\(dB[AC]\?Correction\):.*/\1:0,0,0,0,0,0,0,0,0,0\r/" \
-    "$4" >"$1/corrections/musiccalibration_2026_01_01_00_00_00.txt"
-' _ "$config" "$port" "$sensitivity" "$clone/tests/correction/golden/correction_comma.txt"
+# One start of tools/run at the desktop; with PULSE_SERVER given (sudo keeps it when asked to), the
+# program must measure through that address, otherwise through the runtime folder's server.
+run_at_desktop() {
+  local pulse_server=$1 server=${1:-unix:$runtime/pulse/native}
+  rm -rf "$home/.config" "$home/.local"
+  # A configured program with remote mode on (the probe starts a concert through it), the desktop's
+  # microphone chosen and calibrated, and a correction of 0 dB for it in that room (a concert needs
+  # one); written as the account, as the program would have.
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  config=$home/.config/quov/VESKARO
+  setpriv --reuid="$uid" --regid="$gid" --clear-groups -- bash -c '
+    mkdir -p "$1" &&
+    printf "%s\n" "[%General]" "Initialized=true" "Rooms=Grande salle" "RoomIndex=0" "InputDeviceId=desk_umm" \
+      "[Information]" "Establishment=Le Club" "[Misc]" "RemoteModeEnabled=true" "RemoteModePort=$2" >"$1/VESKARO.ini" &&
+    printf "%s\n" "[desk_umm]" "sensitivity=$3" "isCustomSensitivity=true" "calibrated=true" >"$1/VESKARO.mic.ini" &&
+    mkdir -p "$1/corrections" &&
+    sed -e "s/^Etb:.*/Etb:Le Club\r/" -e "s/^Loc:.*/Loc:Grande salle\r/" -e "s/^Id:.*/Id:desk_umm\r/" \
+      -e "s/@DATE@/2026-01-01T00:00:00/" -e "s/^\(dB[AC]\?Correction\):.*/\1:0,0,0,0,0,0,0,0,0,0\r/" \
+      "$4" >"$1/corrections/musiccalibration_2026_01_01_00_00_00.txt"
+  ' _ "$config" "$port" "$sensitivity" "$clone/tests/correction/golden/correction_comma.txt"
 
-# sudo tools/run, from the desktop: DISPLAY and XAUTHORITY kept. The program of the suite's build
-# with the suite's sanitizer settings (tests/fixtures/run-test.sh).
-asan=detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=0:fast_unwind_on_malloc=0:malloc_context_size=16
-"${as_sudo[@]}" DISPLAY="$display" XAUTHORITY="$xauthority" VESKARO_PROGRAM="$program" ASAN_OPTIONS="$asan" \
-  LSAN_OPTIONS="suppressions=$clone/tests/fixtures/lsan.supp:print_suppressions=0" \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  setsid "$clone/tools/run" >"$work/run.log" 2>&1 </dev/null &
-script_pid=$!
+  # sudo tools/run, from the desktop: DISPLAY and XAUTHORITY kept. The program of the suite's build
+  # with the suite's sanitizer settings (tests/fixtures/run-test.sh).
+  asan=detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=0:fast_unwind_on_malloc=0:malloc_context_size=16
+  "${as_sudo[@]}" DISPLAY="$display" XAUTHORITY="$xauthority" VESKARO_PROGRAM="$program" ASAN_OPTIONS="$asan" \
+    LSAN_OPTIONS="suppressions=$clone/tests/fixtures/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ${pulse_server:+PULSE_SERVER="$pulse_server"} setsid "$clone/tools/run" >"$work/run.log" 2>&1 </dev/null &
+  script_pid=$!
 
-records=$home/.local/share/quov/VESKARO/VESKARO
-logs=$records/logs
-shown() { cat "$logs"/*.log 2>/dev/null | grep -q "Main window shown"; }
-deadline=$((SECONDS + 300))
-until shown; do
-  kill -0 "$script_pid" 2>/dev/null || fail "tools/run ended before the window showed"
-  [ "$SECONDS" -lt "$deadline" ] || fail "no window after 300 s"
-  sleep 0.5
-done
-program_pid=$(pgrep -P "$script_pid" -x VESKARO) || fail "no program among the script's processes"
+  records=$home/.local/share/quov/VESKARO/VESKARO
+  logs=$records/logs
+  shown() { cat "$logs"/*.log 2>/dev/null | grep -q "Main window shown"; }
+  deadline=$((SECONDS + 300))
+  until shown; do
+    kill -0 "$script_pid" 2>/dev/null || fail "tools/run ended before the window showed"
+    [ "$SECONDS" -lt "$deadline" ] || fail "no window after 300 s"
+    sleep 0.5
+  done
+  program_pid=$(pgrep -P "$script_pid" -x VESKARO) || fail "no program among the script's processes"
 
-grep -q "^microphone UMM-6_Desktop of the sound server unix:$runtime/pulse/native$" "$work/run.log" ||
-  fail "the script does not say that it uses the desktop's microphone"
-! grep -q -e "virtual microphone" -e "virtual display" "$work/run.log" || fail "the script started a virtual device"
-status=$(cat "/proc/$program_pid/status")
-grep -q "^Uid:[[:space:]]$uid[[:space:]]" <<<"$status" || fail "the program does not run as $user"
-program_groups=$(sed -n 's/^Groups:[[:space:]]*//p' <<<"$status")
-for g in $groups; do
-  [[ " $program_groups " == *" $g "* ]] || fail "the program lacks the group $g of $user (it has: $program_groups)"
-done
-[ "$(tr '\0' '\n' <"/proc/$program_pid/environ" | sed -n 's/^DISPLAY=//p')" = "$display" ] ||
-  fail "the program is not on the desktop's display"
-windows=$("${desktop[@]}" env DISPLAY="$display" XAUTHORITY="$xauthority" "$probe" windows "$program_pid") ||
-  fail "the probe could not reach the display"
-[ "$windows" -ge 1 ] || fail "the program shows no window on $display"
+  grep -q -x "microphone UMM-6_Desktop of the sound server $server" "$work/run.log" ||
+    fail "the script does not say that it uses the desktop's microphone"
+  ! grep -q -e "virtual microphone" -e "virtual display" "$work/run.log" || fail "the script started a virtual device"
+  status=$(cat "/proc/$program_pid/status")
+  grep -q "^Uid:[[:space:]]$uid[[:space:]]" <<<"$status" || fail "the program does not run as $user"
+  program_groups=$(sed -n 's/^Groups:[[:space:]]*//p' <<<"$status")
+  for g in $groups; do
+    [[ " $program_groups " == *" $g "* ]] || fail "the program lacks the group $g of $user (it has: $program_groups)"
+  done
+  [ "$(tr '\0' '\n' <"/proc/$program_pid/environ" | sed -n 's/^DISPLAY=//p')" = "$display" ] ||
+    fail "the program is not on the desktop's display"
+  windows=$("${desktop[@]}" env DISPLAY="$display" XAUTHORITY="$xauthority" "$probe" windows "$program_pid") ||
+    fail "the probe could not reach the display"
+  [ "$windows" -ge 1 ] || fail "the program shows no window on $display"
 
-levels=$("${desktop[@]}" "$probe" measure "$port") || fail "the probe could not measure"
-read -r laeq lceq <<<"$levels"
-for level in "$laeq" "$lceq"; do
-  awk -v l="$level" -v e="$expected" -v t="$tolerance" 'BEGIN { d = l - e; exit !(d <= t && -d <= t) }' ||
-    fail "the program reads $laeq dB(A), $lceq dB(C) where the desktop's microphone gives $expected"
-done
+  levels=$("${desktop[@]}" "$probe" measure "$port") || fail "the probe could not measure"
+  read -r laeq lceq <<<"$levels"
+  for level in "$laeq" "$lceq"; do
+    awk -v l="$level" -v e="$expected" -v t="$tolerance" 'BEGIN { d = l - e; exit !(d <= t && -d <= t) }' ||
+      fail "the program reads $laeq dB(A), $lceq dB(C) where the desktop's microphone gives $expected"
+  done
 
-kill -TERM "$script_pid"
-status=0
-wait "$script_pid" || status=$?
-script_pid=
-[ "$status" = 0 ] || fail "tools/run ended with status $status after SIGTERM"
-cat "$logs"/*.log | grep -q "Quit requested" || fail "the program did not quit as its Quit does"
-# Everything the script runs, runs as the account: of its processes only the desktop's servers stay.
-left=$(pgrep -u "$uid" | grep -v -x -e "$xvfb_pid" -e "$pulse_pid" || :)
-[ -z "$left" ] || fail "still running after tools/run: $(ps -o pid=,args= -p "$(tr '\n' , <<<"$left" | sed 's/,$//')")"
-! kill -0 "$program_pid" 2>/dev/null || fail "the program is still running after tools/run"
+  kill -TERM "$script_pid"
+  status=0
+  wait "$script_pid" || status=$?
+  script_pid=
+  [ "$status" = 0 ] || fail "tools/run ended with status $status after SIGTERM"
+  cat "$logs"/*.log | grep -q "Quit requested" || fail "the program did not quit as its Quit does"
+  # Everything the script runs, runs as the account: of its processes only the desktop's servers stay.
+  left=$(pgrep -u "$uid" | grep -v -x -e "$xvfb_pid" -e "$pulse_pid" || :)
+  [ -z "$left" ] || fail "still running after tools/run: $(ps -o pid=,args= -p "$(tr '\n' , <<<"$left" | sed 's/,$//')")"
+  ! kill -0 "$program_pid" 2>/dev/null || fail "the program is still running after tools/run"
 
-grep -q "Loading settings : $config/VESKARO.ini$" "$work/run.log" || fail "the program did not load $config/VESKARO.ini"
-# The program has written its settings there: the logs folder is its own key.
-grep -q -x "Folder=$records/logs" "$config/VESKARO.ini" || fail "the program did not write its settings to $config"
-record=$(find "$records/continuous" "$records/events" -name '*.txt' 2>/dev/null || :)
-[ -n "$record" ] && [ "$(wc -l <<<"$record")" = 1 ] || fail "not one record file in $records: $record"
-grep -q "^NbLignes[,;]" "$record" || fail "the record $record has no summary"
-foreign=$(find "$home" ! -uid "$uid" -printf '%u %p\n' | head -n 5)
-[ -z "$foreign" ] || fail "files in the home that are not $user's: $foreign"
-echo "desktop check: the program read $laeq dB(A) (expected $expected); record ${record#"$home"/}"
+  grep -q "Loading settings : $config/VESKARO.ini$" "$work/run.log" || fail "the program did not load $config/VESKARO.ini"
+  # The program has written its settings there: the logs folder is its own key.
+  grep -q -x "Folder=$records/logs" "$config/VESKARO.ini" || fail "the program did not write its settings to $config"
+  record=$(find "$records/continuous" "$records/events" -name '*.txt' 2>/dev/null || :)
+  [ -n "$record" ] && [ "$(wc -l <<<"$record")" = 1 ] || fail "not one record file in $records: $record"
+  grep -q "^NbLignes[,;]" "$record" || fail "the record $record has no summary"
+  foreign=$(find "$home" ! -uid "$uid" -printf '%u %p\n' | head -n 5)
+  [ -z "$foreign" ] || fail "files in the home that are not $user's: $foreign"
+  echo "desktop check: tools/run${pulse_server:+ with PULSE_SERVER=$pulse_server} began with:"
+  head -n 3 "$work/run.log" | sed 's/^/  /'
+  echo "desktop check: the program read $laeq dB(A), $lceq dB(C) (expected $expected); the record is ~/${record#"$home"/}"
+}
+
+run_at_desktop ""
+run_at_desktop "unix:$runtime/desktop/native"
 echo "desktop check: passed"
