@@ -24,16 +24,21 @@ GroupBox {
 
     // Level colour rule of a read-out: theme index 0 gives the style's foreground colour, 1, 2 and 3
     // the low, middle and high level colours of the settings. Any other value (undefined, a text, a
-    // number out of range) assigns nothing: the read-out keeps the colour class it had.
+    // number out of range) assigns nothing: the read-out keeps the colour class it had. A level that
+    // is no finite number (silence, an unmeasured second) reads without a number, so in the
+    // foreground colour whatever index the controller gives it or keeps from the last level.
     component LevelColorRule: QtObject {
         id: rule
 
         // The read-out's theme index (0 to 3).
         property var index
+        // The level the read-out shows.
+        required property real level
         // The style's foreground colour where the read-out stands.
         required property color foreground
         // The colour to give the read-out's value.
-        readonly property color color: rule.colorClass === 1 ? AppSettings.lowLevelColor
+        readonly property color color: !isFinite(rule.level) ? rule.foreground
+                                       : rule.colorClass === 1 ? AppSettings.lowLevelColor
                                        : rule.colorClass === 2 ? AppSettings.middleLevelColor
                                        : rule.colorClass === 3 ? AppSettings.highLevelColor
                                        : rule.foreground

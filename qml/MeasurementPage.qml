@@ -110,6 +110,7 @@ GridLayout {
             MeasureThemeNumberItem.LevelColorRule {
                 id: slowColor
                 index: slowTile.measureIndex
+                level: slowTile.modelData.slow
                 foreground: slowTile.Material.foreground
             }
         }
@@ -140,6 +141,7 @@ GridLayout {
             MeasureThemeNumberItem.LevelColorRule {
                 id: fastColor
                 index: fastTile.measureIndex
+                level: fastTile.modelData.fast
                 foreground: fastTile.Material.foreground
             }
         }

@@ -98,6 +98,7 @@ ApplicationWindow {
             MeasureThemeNumberItem.LevelColorRule {
                 id: laeqColor
                 index: laeqTile.measureIndex
+                level: QMLAudio.slowLAeq
                 foreground: laeqTile.Material.foreground
             }
         }
@@ -119,6 +120,7 @@ ApplicationWindow {
             MeasureThemeNumberItem.LevelColorRule {
                 id: lceqColor
                 index: lceqTile.measureIndex
+                level: QMLAudio.slowLCeq
                 foreground: lceqTile.Material.foreground
             }
         }

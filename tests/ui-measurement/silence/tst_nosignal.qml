@@ -219,7 +219,11 @@ TestCase {
         fuzzyCompare(bannerRect.width, page.width, 0.5)
         const labelSize = item(page, "label0").font.pixelSize
         verify(banner.font.pixelSize >= labelSize, "legible from across the room: " + banner.font.pixelSize)
+        // What has no number shows in the window's text colour, not in that of the last level.
+        const foreground = window.Material.foreground
+        verify(Qt.colorEqual(foreground, data.dark ? "#ffffff" : "#dd000000"), String(foreground))
         let count = 0
+        let unmeasured = 0
         for (const type of ["LAeq", "LCeq"]) {
             // The shown columns share the page's width equally, the banner row included.
             const shown = ["slow", "fast", "bands", "labels"].map(column => item(page, column + type))
@@ -232,15 +236,22 @@ TestCase {
                 const cell = item(page, column + type)
                 if (!cell.visible)
                     continue
-                for (const text of shownTexts(cell)) {
+                const texts = shownTexts(cell)
+                for (const text of texts) {
                     ++count
                     verify(!intersects(bannerRect, rect(text, page)), column + type + " covered: " + text.text)
                     verifyWhole(text, column + type)
                     verify(text.text.indexOf("NaN") < 0 && text.text.indexOf("  ") < 0, text.text)
+                    if (text.text.indexOf("--") >= 0) {
+                        ++unmeasured
+                        verify(Qt.colorEqual(text.color, foreground),
+                               column + type + " \"" + text.text + "\" in " + text.color + ", not " + foreground)
+                    }
                 }
             }
         }
         verify(count >= (data.width > data.height ? 40 : 18), "texts checked: " + count)
+        verify(unmeasured >= (data.width > data.height ? 10 : 2), "texts without a number: " + unmeasured)
 
         // What has no number shows it alike on tiles and labels; the slow level stays a number.
         const rawText = (data.french ? "Non corrigé" : "Raw") + " (1s) : -- dBA"

@@ -31,11 +31,13 @@ TestCase {
         id: ruledTileComponent
         MeasureThemeNumberItem {
             id: ruledTile
-            measureValue: "88"
+            property real level: 88
+            measureValue: String(level)
             measureColor: colorRule.color
             MeasureThemeNumberItem.LevelColorRule {
                 id: colorRule
                 index: ruledTile.measureIndex
+                level: ruledTile.level
                 foreground: ruledTile.Material.foreground
             }
         }
@@ -172,6 +174,19 @@ TestCase {
         for (const [index, colour] of steps) {
             tile.measureIndex = index
             verify(Qt.colorEqual(tile.measureColor, colour), "index " + index + ": " + tile.measureColor + " != " + colour)
+        }
+        // A level that is no finite number has no colour class, whatever the index kept from the
+        // last measured one; a measured level takes the index again.
+        const levels = [
+            [NaN, 1, foreground], [-Infinity, 1, foreground], [Infinity, 3, foreground],
+            [87.6, 3, AppSettings.highLevelColor], [NaN, 2, foreground], [70, 2, AppSettings.middleLevelColor],
+            [NaN, 0, foreground], [70, 0, foreground]
+        ]
+        for (const [level, index, colour] of levels) {
+            tile.measureIndex = index
+            tile.level = level
+            verify(Qt.colorEqual(tile.measureColor, colour),
+                   "level " + level + " index " + index + ": " + tile.measureColor + " != " + colour)
         }
         compare(String(AppSettings.middleLevelColor).toUpperCase(), "#FFC000")
     }

@@ -223,11 +223,16 @@ TestCase {
         compare(item(page, "labelsLCeq").texts[4], "Duration : 00:00:00")
     }
 
-    function test_colours() {
-        const page = openPage(1000, 600)
+    function test_colours_data() {
+        return [{ tag: "dark", dark: true }, { tag: "light", dark: false }]
+    }
+    function test_colours(data) {
+        const page = openPage(1000, 600, data.dark)
         const slow = item(page, "slowLAeq")
         const band = item(item(page, "bandsLAeq"), "band3")
-        const foreground = slow.Material.foreground
+        // The window's text colour in its theme.
+        const foreground = page.parent.parent.Material.foreground
+        verify(Qt.colorEqual(foreground, data.dark ? "#ffffff" : "#dd000000"), String(foreground))
         verify(Qt.colorEqual(slow.measureColor, foreground))
         TestHooks.setResult("slowLAeqThemeIndex", 2)
         TestHooks.setResult("octaveASpectrums", [0, 0, 0, 101, 0, 0, 0, 0, 0, 0])
@@ -240,6 +245,24 @@ TestCase {
         verify(Qt.colorEqual(item(page, "fastLAeq").measureColor, AppSettings.lowLevelColor))
         TestHooks.setResult("slowLAeqThemeIndex", 0)
         verify(Qt.colorEqual(slow.measureColor, foreground))
+
+        // A level without a number reads "--" in the text colour, whatever index the controller
+        // kept from the last measured second; a measured level takes its colour again.
+        TestHooks.setResult("slowLAeqThemeIndex", 1)
+        TestHooks.setResult("fastLCeqThemeIndex", 3)
+        TestHooks.setResult("slowLAeq", NaN)
+        TestHooks.setResult("fastLCeq", -Infinity)
+        TestHooks.setResult("rawLAeq", NaN)
+        const fast = item(page, "fastLCeq")
+        for (const tile of [slow, fast]) {
+            compare(tile.measureValue, "--")
+            verify(Qt.colorEqual(item(tile, "valueLabel").color, foreground), tile.objectName + ": " + tile.measureColor)
+        }
+        const raw = item(item(page, "labelsLAeq"), "label2")
+        compare(raw.text, "Raw (1s) : -- dBA")
+        verify(Qt.colorEqual(raw.color, foreground), String(raw.color))
+        TestHooks.setResult("fastLCeq", 125)
+        verify(Qt.colorEqual(fast.measureColor, AppSettings.highLevelColor))
     }
 
     function test_emptyBandList() {

@@ -78,7 +78,11 @@ TestCase {
         compare(item(widget, "establishmentLabel").text, "Le Club")
     }
 
-    function test_levelsAndColours() {
+    function test_levelsAndColours_data() {
+        return [{ tag: "dark", dark: true }, { tag: "light", dark: false }]
+    }
+    function test_levelsAndColours(data) {
+        AppSettings.baseSettings.darkModeEnabled = data.dark
         const widget = openWidget(600, 400)
         const left = item(widget, "laeqTile")
         const right = item(widget, "lceqTile")
@@ -98,10 +102,21 @@ TestCase {
         verify(Qt.colorEqual(right.measureColor, AppSettings.middleLevelColor))
         // Silence measures -Infinity dB, a window without a measured second NaN: the same mark
         // of no number as on the measurement page, never the last number.
+        // Neither keeps the colour of the last measured level: the window's text colour.
+        const foreground = widget.Material.foreground
+        verify(Qt.colorEqual(foreground, data.dark ? "#ffffff" : "#dd000000"), String(foreground))
         TestHooks.setResult("slowLAeq", -Infinity)
         compare(left.measureValue, "--")
+        verify(Qt.colorEqual(findChild(left, "valueLabel").color, foreground), String(left.measureColor))
+        TestHooks.setResult("slowLCeq", NaN)
+        compare(right.measureValue, "--")
+        verify(Qt.colorEqual(findChild(right, "valueLabel").color, foreground), String(right.measureColor))
         TestHooks.setResult("slowLAeq", NaN)
         compare(left.measureValue, "--")
+        verify(Qt.colorEqual(left.measureColor, foreground))
+        verify(screenshot(widget, "widget-no-level-" + data.tag) !== "")
+        TestHooks.setResult("slowLCeq", 90)
+        verify(Qt.colorEqual(right.measureColor, AppSettings.middleLevelColor))
         AppSettings.establishment = ""
         compare(item(widget, "establishmentLabel").text, "")
     }
