@@ -94,6 +94,11 @@ GroupBox {
     bottomPadding: 2
 
     GridLayout {
+        id: grid
+
+        // Space on both sides of the title while a type label stands beside it.
+        readonly property int titleGap: tile.typeSize > 0 && tile.titleSize > 0 ? Math.ceil(tile.titleSize / 4) : 0
+
         anchors.fill: parent
         columns: 4
         rowSpacing: 0
@@ -107,8 +112,9 @@ GroupBox {
             Layout.alignment: Qt.AlignLeft | Qt.AlignTop
             // An empty or zero-sized type label keeps its place in the grid but takes no height.
             Layout.maximumHeight: tile.typeSize > 0 ? Number.POSITIVE_INFINITY : 0
-            // With the title's equal margin it never takes more than the tile's width.
-            Layout.maximumWidth: Math.max(0, tile.availableWidth / 2)
+            // Never wider than the title's box beside it (the title's margins are this width and
+            // the gaps): a title without a box would not shrink and would run over this label.
+            Layout.maximumWidth: Math.max(0, (tile.availableWidth - 2 * grid.titleGap) / 3)
             font.bold: true
             font.pixelSize: Math.max(1, tile.typeSize)
             fontSizeMode: Text.Fit
@@ -127,8 +133,10 @@ GroupBox {
             Layout.fillWidth: true
             Layout.preferredWidth: 0
             Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
-            // Centred on the whole tile, not only on the three columns beside the type label.
-            Layout.rightMargin: typeLabel.width
+            // Apart from the type label also where the title has to shrink to its box (narrow
+            // tiles), and centred on the whole tile, not only on the three columns beside it.
+            Layout.leftMargin: grid.titleGap
+            Layout.rightMargin: typeLabel.width + grid.titleGap
             visible: text !== "" && tile.titleSize > 0
             font.bold: true
             font.pixelSize: Math.max(1, tile.titleSize)

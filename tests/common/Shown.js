@@ -68,3 +68,38 @@ function overlapping(p_items) {
     }
     return pairs
 }
+
+// The box that a text (Text, Label) paints: its content placed in its box by its padding and
+// alignment, in the coordinates of p_frame.
+function paintedBox(p_text, p_frame) {
+    const innerWidth = p_text.width - p_text.leftPadding - p_text.rightPadding
+    const innerHeight = p_text.height - p_text.topPadding - p_text.bottomPadding
+    const h = p_text.effectiveHorizontalAlignment
+    const v = p_text.verticalAlignment
+    const x = p_text.leftPadding + (h === Qt.AlignRight ? innerWidth - p_text.contentWidth
+                                    : h === Qt.AlignHCenter ? (innerWidth - p_text.contentWidth) / 2 : 0)
+    const y = p_text.topPadding + (v === Qt.AlignBottom ? innerHeight - p_text.contentHeight
+                                   : v === Qt.AlignVCenter ? (innerHeight - p_text.contentHeight) / 2 : 0)
+    return p_text.mapToItem(p_frame, x, y, p_text.contentWidth, p_text.contentHeight)
+}
+
+// The pairs of p_texts (visible ones) that stand side by side, their painted texts sharing more
+// than a pixel of height, with less than p_gap pixels between them: they would read as one.
+function crowded(p_texts, p_gap) {
+    const shown = p_texts.filter(text => text.visible && String(text.text) !== "")
+    const pairs = []
+    for (let i = 0; i < shown.length; ++i) {
+        const a = paintedBox(shown[i], null)
+        for (let j = i + 1; j < shown.length; ++j) {
+            const b = paintedBox(shown[j], null)
+            const shared = Math.min(a.y + a.height, b.y + b.height) - Math.max(a.y, b.y)
+            if (shared <= 1)
+                continue
+            const gap = Math.max(b.x - (a.x + a.width), a.x - (b.x + b.width))
+            if (gap < p_gap)
+                pairs.push(describe(shown[i]) + " and " + describe(shown[j]) + " are " + gap.toFixed(1)
+                           + " apart")
+        }
+    }
+    return pairs
+}

@@ -248,6 +248,10 @@ TestCase {
                                column + type + " \"" + text.text + "\" in " + text.color + ", not " + foreground)
                     }
                 }
+                // Texts side by side stand apart: a tile's type and title never read as one word
+                // ("LCeq15min"), also where the narrow portrait tiles shrink the title.
+                const crowded = Shown.crowded(texts, 4)
+                verify(crowded.length === 0, column + type + ": " + crowded.join("; "))
             }
         }
         verify(count >= (data.width > data.height ? 40 : 18), "texts checked: " + count)

@@ -107,29 +107,34 @@ TestCase {
 
     function test_valueShrinksToFit_data() {
         return [
-            { tag: "tall and narrow", width: 60, height: 400 },
-            { tag: "short and wide", width: 600, height: 60 },
-            { tag: "square", width: 300, height: 300 }
+            { tag: "tall and narrow", width: 60, height: 400, type: "LCeq" },
+            { tag: "short and wide", width: 600, height: 60, type: "LCeq" },
+            { tag: "square", width: 300, height: 300, type: "LCeq" },
+            { tag: "slow tile in portrait", width: 300, height: 480, type: "LCeq" },
+            { tag: "band tile in portrait", width: 120, height: 300, type: "1000 Hz" },
+            { tag: "band tile in landscape", width: 160, height: 250, type: "1000 Hz" }
         ]
     }
     function test_valueShrinksToFit(data) {
         const tile = createTile({ width: data.width, height: data.height, measureValue: "118",
-                                  typeText: "LCeq", titleText: "15min", unitText: "dBC" })
+                                  typeText: data.type, titleText: "15min", unitText: "dBC" })
         compare(tile.measureSize, Math.trunc(data.height / 1.5))
-        for (const name of ["typeLabel", "titleLabel", "valueLabel", "unitLabel"]) {
-            const item = label(tile, name)
-            // Inside the tile's content area, and the text inside its box (a title squeezed out by
-            // the type label in a very narrow tile gets no box at all).
+        const labels = ["typeLabel", "titleLabel", "valueLabel", "unitLabel"].map(name => label(tile, name))
+        // The type and the title share the top row without running into each other.
+        const crowded = Shown.crowded(labels, 4)
+        verify(crowded.length === 0, crowded.join("; "))
+        for (const item of labels) {
+            const name = item.objectName
+            verify(item.width >= 1, name + " has a box")
+            // Inside the tile's content area, and the text inside its box.
             const topLeft = item.mapToItem(tile, 0, 0)
             verify(topLeft.x >= tile.leftPadding - 0.5 && topLeft.x + item.width <= tile.width - tile.rightPadding + 0.5,
                    name + " x " + topLeft.x + " width " + item.width)
             verify(topLeft.y >= tile.topPadding - 0.5 && topLeft.y + item.height <= tile.height - tile.bottomPadding + 0.5,
                    name + " y " + topLeft.y + " height " + item.height)
-            if (item.width >= 1) {
-                const room = item.width - item.leftPadding - item.rightPadding
-                verify(item.contentWidth <= room + 1, name + " " + item.contentWidth + " > " + room)
-                verify(item.contentHeight <= item.height + 1, name + " " + item.contentHeight + " > " + item.height)
-            }
+            const room = item.width - item.leftPadding - item.rightPadding
+            verify(item.contentWidth <= room + 1, name + " " + item.contentWidth + " > " + room)
+            verify(item.contentHeight <= item.height + 1, name + " " + item.contentHeight + " > " + item.height)
         }
         const value = label(tile, "valueLabel")
         verify(value.width >= tile.availableWidth - 1)

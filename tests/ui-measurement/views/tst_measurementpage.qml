@@ -371,5 +371,24 @@ TestCase {
         verify(overlapping.length === 0, overlapping.join("; "))
         const cut = Shown.cutTexts(page)
         verify(cut.length === 0, cut.join("; "))
+        // Within each tile the texts stand apart, the type and the title above all where the title
+        // shrinks to its box (portrait): never one word such as "LCeq15min".
+        let titled = 0
+        for (const type of ["LAeq", "LCeq"]) {
+            const bands = item(page, "bands" + type)
+            const tiles = [item(page, "slow" + type), item(page, "fast" + type)]
+            for (let i = 0; i < 10; ++i)
+                tiles.push(item(bands, "band" + i))
+            for (const tile of tiles) {
+                if (!tile.visible || !tile.parent.visible)
+                    continue
+                const texts = ["typeLabel", "titleLabel", "valueLabel", "unitLabel"].map(name => item(tile, name))
+                if (texts[0].text !== "" && texts[1].visible)
+                    ++titled
+                const crowded = Shown.crowded(texts, 4)
+                verify(crowded.length === 0, tile.objectName + ": " + crowded.join("; "))
+            }
+        }
+        verify(titled >= (data.width > data.height ? 3 : 2), "tiles with a type and a title: " + titled)
     }
 }
