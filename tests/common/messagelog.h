@@ -17,7 +17,8 @@
 #include <utility>
 
 // Records every message logged while it lives, from any thread, then hands it on to the handler
-// installed before it (Quiet: keeps it from that handler). One log at a time.
+// installed before it (Quiet: keeps it from that handler, the documents' warnings of
+// documentwarnings.h among them). One log at a time.
 class MessageLog
 {
 public:

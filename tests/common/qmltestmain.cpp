@@ -2,64 +2,20 @@
 // the engine as the program (real framework and core objects); the tests' own helpers come from
 // the module TestSupport (testhooks.h), whose screenshots go to this test's folder.
 //
-// A warning of the QML engine (a binding or a handler that throws, a property read from null or
-// undefined, an image that cannot be opened, a binding loop) fails the test function during which
-// it comes, unless that function expects it with ignoreWarning. A warning that comes outside any
-// test function (while a test file loads, or while it is destroyed) fails the program once all
-// files have run. Of the messages that Qt's C++ code prints, those that only a document causes
-// fail as well: a layout cell taken twice, a font size of 0 or less. Other messages of Qt and of
-// the program's C++ code (the platform, the audio back-end, a refused setting) do not fail.
+// A warning that a document causes fails the test function during which it comes, unless that
+// function expects it with ignoreWarning; one that comes outside any test function (while a test
+// file loads, between two test cases, while a file is destroyed) fails the program at its end,
+// which lists it (documentwarnings.h says which messages count).
+#include "documentwarnings.h"
 #include "qmlsetup.h"
 #include "testhooks.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QQmlEngine>
-#include <QQmlError>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QRegularExpression>
-#include <QStringList>
-#include <QThread>
 #include <QtQuickTest>
-
-namespace {
-
-// The messages of Qt's C++ code that a document causes.
-constexpr QLatin1StringView kDocumentCaused[] = {
-    QLatin1StringView("QGridLayoutEngine::"), // Qt Quick Layouts: two items in one cell
-    QLatin1StringView("QFont::setPixelSize"), QLatin1StringView("QFont::setPointSize"),
-};
-
-QtMessageHandler s_qtTestHandler = nullptr;
-
-bool onMainThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-// Arms p_text for Qt Test, which then fails the running function unless the function ignores it.
-void armFailure(const QString &p_text)
-{
-    QTest::failOnWarning(QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(p_text))));
-}
-
-void documentCausedMessages(QtMsgType p_type, const QMessageLogContext &p_context, const QString &p_message)
-{
-    if (p_type == QtWarningMsg && onMainThread() && QTest::currentTestFunction()) {
-        for (const QLatin1StringView prefix : kDocumentCaused) {
-            if (p_message.startsWith(prefix)) {
-                armFailure(p_message);
-                break;
-            }
-        }
-    }
-    s_qtTestHandler(p_type, p_context, p_message);
-}
-
-} // namespace
 
 class QmlTestSetup : public QObject
 {
@@ -69,6 +25,8 @@ public:
     QmlTestSetup()
     {
         QmlSetup::prepareApplication();
+        // Before any document is loaded: the messages of its creation are heard too.
+        DocumentWarnings::install();
         TestHooks::setScreenshotFolder(QStringLiteral(VESKARO_SCREENSHOT_DIR));
     }
 
@@ -79,40 +37,30 @@ public slots:
         // Tests also import "zelmora" by its URI; the program's documents reach it through their
         // folder.
         p_engine->addImportPath(QStringLiteral(":/"));
-        // Before the engine prints the warning, so that Qt Test sees it as it is printed.
-        connect(p_engine, &QQmlEngine::warnings, this, &QmlTestSetup::failOnWarnings, Qt::DirectConnection);
+        DocumentWarnings::watch(p_engine);
         if (!m_watchingViews) {
             QCoreApplication::instance()->installEventFilter(this);
             m_watchingViews = true;
         }
     }
     // After the last test, while the application object still exists, as the program ends.
-    void cleanupTestCase()
-    {
-        QmlSetup::shutDown();
-        const QMutexLocker locker(&m_mutex);
-        if (!m_outside.isEmpty()) {
-            const QString message = QStringLiteral("QML warnings outside any test function:\n") +
-                                    m_outside.join(QLatin1Char('\n'));
-            QTest::qFail(qPrintable(message), __FILE__, __LINE__);
-        }
-    }
+    void cleanupTestCase() { QmlSetup::shutDown(); }
 
-    // Qt Test's own message handler is installed as the first test function of the program starts,
-    // and passes nothing on: the handler for the messages that documents cause goes in front of it
-    // then.
+    // Qt Test installs its message handler as the first test case of the program starts, just
+    // before the first function: the handler of the documents' warnings goes in front of it then.
     void testFunctionStarted()
     {
-        if (s_qtTestHandler)
+        if (m_inFrontOfQtTest)
             return;
-        s_qtTestHandler = qInstallMessageHandler(documentCausedMessages);
+        DocumentWarnings::install();
+        m_inFrontOfQtTest = true;
     }
 
 protected:
     // The results object of each test case in a view about to show announces its functions.
     bool eventFilter(QObject *p_watched, QEvent *p_event) override
     {
-        if (p_event->type() != QEvent::Show || s_qtTestHandler)
+        if (p_event->type() != QEvent::Show || m_inFrontOfQtTest)
             return false;
         const auto *view = qobject_cast<QQuickView *>(p_watched);
         if (!view || !view->rootObject())
@@ -126,30 +74,16 @@ protected:
     }
 
 private:
-    // Qt Test fails the running function on a warning that matches a failOnWarning pattern, after
-    // it has looked for the warning among those that the function ignores; the patterns are
-    // cleared at the end of each function. So each warning is armed here, by its exact text, the
-    // moment before the engine prints it.
-    void failOnWarnings(const QList<QQmlError> &p_warnings)
-    {
-        for (const QQmlError &warning : p_warnings) {
-            if (warning.messageType() != QtWarningMsg && warning.messageType() != QtCriticalMsg)
-                continue;
-            const QString text = warning.toString();
-            if (onMainThread() && QTest::currentTestFunction()) {
-                armFailure(text);
-            } else {
-                const QMutexLocker locker(&m_mutex);
-                m_outside.append(text);
-            }
-        }
-    }
-
-    QMutex m_mutex;
-    QStringList m_outside;
     bool m_watchingViews = false;
+    bool m_inFrontOfQtTest = false;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(veskaro_qml, QmlTestSetup)
+int main(int argc, char **argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    QmlTestSetup setup;
+    return DocumentWarnings::verdict(
+        quick_test_main_with_setup(argc, argv, "veskaro_qml", QUICK_TEST_SOURCE_DIR, &setup));
+}
 
 #include "qmltestmain.moc"

@@ -1,9 +1,10 @@
-// The root document loaded as the program loads it (an application engine set up by QmlSetup): it
-// opens without complaints, the engine's report of the root object builds the menu, and a series of
-// screenshots gives one picture per menu page.
+// The root document loaded as the program loads it (an application engine set up by QmlSetup): the
+// engine's report of the root object builds the menu, and a series of screenshots gives one picture
+// per menu page. A warning of the document anywhere in the run fails it (documentwarnings.h).
 #include "acquisitionmgr.h"
 #include "applicationsettings.h"
 #include "basesettings.h"
+#include "documentwarnings.h"
 #include "messagelog.h"
 #include "qmlsetup.h"
 
@@ -16,10 +17,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-} // namespace
 
 class TestRootWindow : public QObject
 {
@@ -39,6 +36,7 @@ private:
 void TestRootWindow::initTestCase()
 {
     QVERIFY(m_folder.isValid());
+    DocumentWarnings::start(&m_engine);
     QmlSetup::setUpEngine(&m_engine);
     ApplicationSettings::instance()->baseSettings()->setLocale(QStringLiteral("en_EN"));
     ApplicationSettings::instance()->setInitialized(true);
@@ -55,15 +53,10 @@ void TestRootWindow::opensOnMeasurementWithItsMenu()
     // The engine reported the root object: the language selectors applied the stored language.
     QTRY_COMPARE(m_window->property("menuModelCount").toInt(), 7);
     QTRY_VERIFY(log->contains(QStringLiteral("Main window shown")));
-    const QStringList logged = log->texts();
     log.reset();
 
     QCOMPARE(m_window->property("currentIndex").toInt(), 3);
     QCOMPARE(m_window->property("currentItemName").toString(), QStringLiteral("Measurement"));
-    for (const QString &line : logged) {
-        QVERIFY2(!line.contains(QLatin1String(".qml:")), qPrintable(line));
-        QVERIFY2(!line.contains(QLatin1String("Binding loop")), qPrintable(line));
-    }
 }
 
 void TestRootWindow::seriesGivesOnePicturePerPage()
@@ -96,7 +89,6 @@ int main(int argc, char *argv[])
 {
     QmlSetup::prepareApplication();
     QGuiApplication app(argc, argv);
-    TestRootWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return DocumentWarnings::exec<TestRootWindow>(argc, argv);
 }
 #include "tst_rootwindow.moc"

@@ -1,9 +1,11 @@
 // The window shell loaded by an application engine set up as the program sets it up: the
 // screenshot button and a series of every page with the real screenshot manager, and stored
-// visibilities that would leave no window to see.
+// visibilities that would leave no window to see. A warning of a document anywhere in the run fails
+// it (documentwarnings.h).
 #include "acquisitionmgr.h"
 #include "appmgr.h"
 #include "basesettings.h"
+#include "documentwarnings.h"
 #include "messagelog.h"
 #include "qmlsetup.h"
 
@@ -60,6 +62,7 @@ private:
 void TestShellWindow::initTestCase()
 {
     QVERIFY(m_folder.isValid());
+    DocumentWarnings::start(&m_engine);
     QmlSetup::setUpEngine(&m_engine);
     AcquisitionMgr::instance()->setScreenshotFolder(m_folder.filePath(QStringLiteral("shots")));
     QSettings ini(BaseSettings::settingsFilePath(), QSettings::IniFormat);
@@ -87,13 +90,13 @@ QQuickWindow *TestShellWindow::load(const char *p_document)
     return window;
 }
 
-// No tray on the virtual display: one line says so, nothing else is reported at the window's start.
+// No tray on the virtual display: one line says so, and no error is reported at the window's start.
 void TestShellWindow::opensWithoutTrayErrorsOrLoops()
 {
     QQuickWindow *window = nullptr;
     QStringList logged;
     {
-        const MessageLog log(MessageLog::Quiet);
+        const MessageLog log;
         window = load("ShellFixture.qml");
         logged = log.texts();
     }
@@ -102,12 +105,8 @@ void TestShellWindow::opensWithoutTrayErrorsOrLoops()
 
     const QStringList tray = logged.filter(QStringLiteral("tray"), Qt::CaseInsensitive);
     QVERIFY2(tray.size() <= 1, qPrintable(tray.join(QLatin1Char('\n'))));
-    for (const QString &line : logged) {
+    for (const QString &line : logged)
         QVERIFY2(!line.contains(QLatin1String("ERROR")), qPrintable(line));
-        QVERIFY2(!line.contains(QLatin1String("Binding loop")), qPrintable(line));
-        QVERIFY2(!line.contains(QLatin1String("TypeError")), qPrintable(line));
-        QVERIFY2(!line.contains(QLatin1String("ReferenceError")), qPrintable(line));
-    }
 }
 
 // Two messages in a row leave the later one shown; the log keeps both.
@@ -121,7 +120,7 @@ void TestShellWindow::messagesInARowAreAllLogged()
 
     QStringList logged;
     {
-        const MessageLog log(MessageLog::Quiet);
+        const MessageLog log;
         AppMgr::instance()->showMessage(QStringLiteral("First message"));
         AcquisitionMgr::instance()->showMessage(QStringLiteral("Second message"));
         logged = log.texts();
@@ -205,8 +204,7 @@ int main(int argc, char **argv)
 {
     QmlSetup::prepareApplication();
     QGuiApplication app(argc, argv);
-    TestShellWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return DocumentWarnings::exec<TestShellWindow>(argc, argv);
 }
 
 #include "tst_shellwindow.moc"

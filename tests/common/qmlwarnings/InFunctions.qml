@@ -2,20 +2,12 @@ import QtQuick
 import QtQuick.Layouts
 import QtTest
 
-// What a warning of the QML engine does to the QML tests (tests/common/qmltestmain.cpp). The
-// output of this file is checked by its test (tests/ui-modules/CMakeLists.txt): the functions named
-// "Fails" fail, those named "Passes" pass, and the warning of the object below, which comes while
-// the file loads, fails the program at its end.
+// Warnings of documents in test functions (tests/common/documentwarnings.h), run by
+// tst_ui_qmlwarnings: the functions named "Fails" fail, those named "Passes" pass.
 TestCase {
     id: testCase
-    name: "QmlWarnings"
+    name: "InFunctions"
     when: windowShown
-
-    // Created with the file, before any test function.
-    Item {
-        property Item none: null
-        width: none.width
-    }
 
     Component {
         id: nullReader
@@ -51,6 +43,12 @@ TestCase {
         }
     }
     Component {
+        id: sizelessFont
+        Text {
+            font.pointSize: 0
+        }
+    }
+    Component {
         id: missingImage
         Image {
             source: "qrc:/no/such/picture.svg"
@@ -75,6 +73,9 @@ TestCase {
         const grid = createTemporaryObject(crowdedGrid, testCase)
         verify(grid)
         verify(waitForPolish(grid))
+    }
+    function test_fontFails() {
+        verify(createTemporaryObject(sizelessFont, testCase))
     }
     // Each of the rows fails on its own: the warning is armed anew for each.
     function test_rowsFail_data() {
