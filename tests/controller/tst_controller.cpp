@@ -1530,7 +1530,7 @@ void TestQMLAudioInterface::everyCalibrationExit_data()
 {
     QTest::addColumn<QString>("exit");
     QTest::addColumn<bool>("succeeds");
-    QTest::addColumn<bool>("capturing"); // the capture still runs after the exit
+    QTest::addColumn<bool>("capturing"); // the capture runs as the end is announced, and after it
     QTest::newRow("cancel") << "cancel" << false << false;
     QTest::newRow("capture lost") << "capture lost" << false << false;
     QTest::newRow("other microphone") << "other microphone" << false << false;
@@ -1540,7 +1540,8 @@ void TestQMLAudioInterface::everyCalibrationExit_data()
 
 // However a run ends, it ends once: the module stops, the stable-reading time is gone, the
 // microphone keeps the new calibration only when the run succeeded, and only a success leaves
-// the capture running.
+// the capture running. The exit itself stops the capture, before it announces the end: a change
+// of microphone that follows it replaces the source, stopped, whether the run stopped it or not.
 void TestQMLAudioInterface::everyCalibrationExit()
 {
     QFETCH(QString, exit);
@@ -1569,6 +1570,12 @@ void TestQMLAudioInterface::everyCalibrationExit()
     QVERIFY(c->startCalibration());
     QCOMPARE(capture(), QStringLiteral("running"));
     QSignalSpy started(c, &QMLAudioInterface::calibrationStartedChanged);
+    QString announced = QStringLiteral("no end announced");
+    const QObject scope;
+    connect(c, &QMLAudioInterface::calibrationStartedChanged, &scope, [&] {
+        if (!c->calibrationStarted())
+            announced = capture();
+    });
     QSignalSpy elapsed(c, &QMLAudioInterface::calibrationElapsedTimerChanged);
     for (int s = 0; s < 5; ++s) {
         feedCalibrator(c, 60, 60);
@@ -1603,7 +1610,9 @@ void TestQMLAudioInterface::everyCalibrationExit()
         QVERIFY2(std::isnan(mic->sensitivity()), qPrintable(QString::number(mic->sensitivity())));
     QCOMPARE(messages().contains(QStringLiteral("Calibration OK")), succeeds);
     QCOMPARE(device(other)->sensitivity(), -25.0);
-    QCOMPARE(capture(), capturing ? QStringLiteral("running") : QStringLiteral("stopped"));
+    const QString expected = capturing ? QStringLiteral("running") : QStringLiteral("stopped");
+    QCOMPARE(announced, expected);
+    QCOMPARE(capture(), expected);
 }
 
 void TestQMLAudioInterface::correctionInProgressKept_data()

@@ -1175,20 +1175,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("end");
         QTest::addColumn<int>("state");
-        QTest::addColumn<QStringList>("sections"); // none: the file is gone
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QStringList>("sections");
         const QString information = QStringLiteral("CALIBRATION FILE INFORMATIONS 4");
         const QString room = QStringLiteral("ROOM CALIBRATION DATA 3"); // the column row, two seconds
         const QString console = QStringLiteral("CONSOLE CALIBRATION DATA 3");
         const QString results = QStringLiteral("CALIBRATION RESULTS 9");
         QTest::newRow("room spectrum accepted")
-            << "room accepted" << int(State::RoomCorrectionValidated) << QStringList{information, room};
-        QTest::newRow("correction written") << "written" << int(State::ReadyForMeasurement)
+            << "room accepted" << int(State::RoomCorrectionValidated) << true << QStringList{information, room};
+        QTest::newRow("correction written") << "written" << int(State::ReadyForMeasurement) << true
                                             << QStringList{information, room, console, results};
         QTest::newRow("room spectrum refused")
-            << "room refused" << int(State::RoomCorrectionDone) << QStringList{information, room};
+            << "room refused" << int(State::RoomCorrectionDone) << true << QStringList{information, room};
         QTest::newRow("console spectrum refused") << "console refused" << int(State::ConsoleCorrectionDone)
-                                                  << QStringList{information, room, console};
-        QTest::newRow("cancelled") << "cancelled" << int(State::Idle) << QStringList();
+                                                  << true << QStringList{information, room, console};
+        // Deleted, not merely emptied: an empty file reads as no sections too.
+        QTest::newRow("cancelled") << "cancelled" << int(State::Idle) << false << QStringList();
     }
 
     void fileClosedWheneverTheStepEnds()
@@ -1198,6 +1200,7 @@ private Q_SLOTS:
 #endif
         QFETCH(QString, end);
         QFETCH(int, state);
+        QFETCH(bool, kept);
         QFETCH(QStringList, sections);
         MusicLevelProcessingModule m;
         m.loadLastCorrectionFile(loc, etb, mic);
@@ -1227,6 +1230,7 @@ private Q_SLOTS:
         }
         QCOMPARE(int(m.state()), state);
         QCOMPARE(descriptorsOn(path), QStringList());
+        QCOMPARE(QFileInfo::exists(path), kept);
         QCOMPARE(sectionsOnDisk(path), sections);
     }
 
