@@ -110,17 +110,18 @@ QByteArray environmentValue(qint64 p_pid, const QByteArray &p_name)
     return {};
 }
 
-// Whether process p_pid lets signal p_signal through to its default action or ignores it, rather
-// than handling it itself (/proc/PID/status: SigCgt, the caught signals, as a hexadecimal mask).
-bool catches(qint64 p_pid, int p_signal)
+// How process p_pid disposes of signal p_signal: "ignored" or "not ignored" (/proc/PID/status:
+// SigIgn, the ignored signals, as a hexadecimal mask), "ended" once it has ended.
+QString disposition(qint64 p_pid, int p_signal)
 {
     QFile file(QStringLiteral("/proc/%1/status").arg(p_pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (p_signal - 1)) & 1;
-    return false;
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (line.startsWith("SigIgn:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (p_signal - 1)) & 1
+                           ? QStringLiteral("ignored")
+                           : QStringLiteral("not ignored");
+    return QStringLiteral("ended");
 }
 
 // The dB(A) column of the room rows of the correction files in the configuration of p_home.
@@ -255,9 +256,12 @@ void TestRunScript::startsMeasuresAndEndsWithEverythingItStarted()
     for (const ProcessInfo &process : started) {
         if (process.name == QLatin1String("VESKARO"))
             QCOMPARE(environmentValue(process.pid, "DISPLAY"), display.captured(1).toLatin1());
-        // The program first, then the microphone: a Ctrl+C leaves the generator to the script.
-        if (process.arguments.contains(QLatin1String("umm-signal.py")))
-            QVERIFY2(!catches(process.pid, SIGINT), qPrintable(process.arguments));
+        // The program first, then the microphone: a Ctrl+C leaves the running generator to the
+        // script, which ends it after the program.
+        if (process.arguments.contains(QLatin1String("umm-signal.py"))) {
+            QCOMPARE(disposition(process.pid, SIGINT), QStringLiteral("ignored"));
+            QCOMPARE(commandLine(process.pid), process.arguments);
+        }
     }
 
     ::kill(ctrlC ? -pid_t(scriptPid) : pid_t(scriptPid), ctrlC ? SIGINT : SIGTERM);
