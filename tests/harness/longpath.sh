@@ -20,7 +20,7 @@ runtime=$(cat "$state/umm/runtime-dir")
 [ -d "$runtime" ] || fail "no runtime folder"
 # A test started through the runner reaches the server and sees the virtual microphone.
 "$clone/tests/fixtures/run-test.sh" "$state" probe --audio -- \
-  bash -c 'pactl list sources | grep -q "Description: UMM-6_Virtual"' || fail "the microphone is not listed"
+  bash -c 'LC_ALL=C pactl list sources | grep -q "Description: UMM-6_Virtual"' || fail "the microphone is not listed"
 "$clone/tests/fixtures/run-test.sh" "$state" probe -- bash -c '[ ${#XDG_RUNTIME_DIR} -lt 40 ]' ||
   fail "the test runtime folder is not short"
 "$clone/tests/fixtures/umm.sh" stop "$state"
