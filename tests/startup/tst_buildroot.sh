@@ -1,46 +1,246 @@
 #!/usr/bin/env bash
-# tools/buildroot where the host has no Qt 6.11 (the commands of this root but Qt's qtpaths, on the
-# PATH), with a root folder of the test's own:
-# - run by a user who is not root, with no debootstrap: one line says that root is needed and how
-#   to ask, at once (not a wait for a package lock, which a refused lock looked like);
-# - run as root, with a debootstrap that makes a root where one write of the set-up fails: no
-#   .created, so that the next run makes the root again; where no write fails, .created.
-# Prints "N passed, N failed".
+# tools/buildroot where the host has no Qt 6.11 (this system's commands but Qt's qtpaths and
+# debootstrap on the PATH), with stand-ins for bubblewrap, sudo and apt-get that record what they
+# are asked and do nothing, and root folders of the test's own:
+# - a person whose root is not ready is told in one line why root is needed and for which command,
+#   or, at a terminal, sudo is asked for that command alone;
+# - a person whose root is ready enters it through bubblewrap without root: fresh /tmp, /var/tmp and
+#   /run, the root read-only, their home bound, no lock descriptor passed on;
+# - run as root, the command runs as the person whom SUDO_UID, PKEXEC_UID or DOAS_USER names, and a
+#   build that an earlier root run left in their clone is theirs again, without following a link
+#   or a hard link out of it;
+# - where an account may make no user namespace, one line says so and how to allow them;
+# - a root whose set-up could not be written is not marked made.
+# Rows that need root (root's own runs, other accounts) are skipped, each with its reason, elsewhere.
+# Prints "N passed, N failed, N skipped".
 set -uo pipefail
-[ "$(id -u)" = 0 ] || { echo "tst_buildroot: runs as root (it also runs the script as another user)"; exit 1; }
-script=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/buildroot
+clone=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+script=$clone/tools/buildroot
 work=$(mktemp -d "${TMPDIR:-/tmp}/tst_buildroot.XXXXXX")
 chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 passed=0
 failed=0
+skipped=0
 check() { # check NAME CONDITION-STATUS DETAILS
   if [ "$2" = 0 ]; then passed=$((passed + 1)); echo "PASS: $1"; else failed=$((failed + 1)); echo "FAIL: $1"; printf '%s\n' "$3"; fi
 }
+skip() { skipped=$((skipped + 1)); echo "SKIP: $1 ($2)"; }
+as_root=
+[ "$(id -u)" = 0 ] && as_root=1
 
-# The host's commands without Qt and without debootstrap.
+# The host's commands without Qt, debootstrap, bubblewrap, sudo and apt-get; the stand-ins beside.
 bin=$work/bin
 mkdir "$bin"
-for tool in /usr/bin/* /bin/*; do
+for tool in /usr/bin/* /bin/* /usr/sbin/* /sbin/*; do
   name=${tool##*/}
-  case "$name" in qtpaths* | debootstrap) continue ;; esac
+  case "$name" in qtpaths* | debootstrap | bwrap | sudo | apt-get) continue ;; esac
   [ -e "$bin/$name" ] || ln -s "$tool" "$bin/$name"
 done
+calls=$work/calls
+standins=$work/standins
+mkdir -m 777 "$calls"
+mkdir "$standins"
+for tool in bwrap sudo apt-get; do
+  cat >"$standins/$tool" <<EOF
+#!/bin/bash
+# records its arguments, one a line, and its open descriptors
+printf '%s\n' "\$@" >"$calls/$tool.args"
+ls -l /proc/\$\$/fd >"$calls/$tool.fds" 2>&1
+[ "$tool" = bwrap ]
+EOF
+  chmod 755 "$standins/$tool"
+done
+path_with=$bin:$standins
+# The arguments of the last call of a stand-in on one line, each between bars.
+called() { [ -f "$calls/$1.args" ] && printf '|%s' $(cat "$calls/$1.args") && echo '|'; }
+reset_calls() { rm -f "$calls"/*; }
 
-# Not root: one line, at once, that names the command and sudo.
-mkdir "$work/own"
-chown nobody "$work/own"
-out=$(cd "$work" && timeout 60 setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
-  env -i PATH="$bin" HOME="$work/own" VESKARO_BUILDROOT="$work/own/root" VESKARO_COMMAND_NAME=tools/run \
-  VESKARO_APT_LOCK_WAIT=900 "$script" true 2>&1)
+# A root that is made and whose packages match the list: its folders, a top-level link, the marks.
+ready_root() {
+  mkdir -p "$1/usr/bin" "$1/etc" "$1/var/tmp" "$1/tmp"
+  chmod 1777 "$1/tmp"
+  ln -s usr/bin "$1/bin"
+  touch "$1/.created"
+  (grep -v -E '^\s*(#|$)' "$clone/tools/buildroot-packages.txt" | tr '\n' ' '; cat "$script") |
+    sha256sum | cut -d' ' -f1 >"$1/.packages-stamp"
+}
+listing() { (cd "$1" && find . -printf '%p %u %m\n' | sort); }
+
+# A person: nobody where the test is root, otherwise the test's own account; their home.
+person_home=$work/person
+mkdir "$person_home"
+as_person() {
+  if [ -n "$as_root" ]; then
+    chown nobody "$person_home"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups -- env -i HOME="$person_home" "$@"
+  else
+    env -i HOME="$person_home" "$@"
+  fi
+}
+
+# A person, a root not made: one line, at once, that names the command and sudo; at a terminal, sudo
+# asked for that command alone.
+for terminal in "" 1; do
+  reset_calls
+  for path in "$bin" "$path_with"; do
+    command=(env PATH="$path" VESKARO_BUILDROOT="$work/none/root" VESKARO_COMMAND_NAME=tools/run "$script" true)
+    if [ -n "$terminal" ]; then
+      out=$(cd "$work" && as_person SHELL=/bin/sh timeout 60 script -qec "$(printf '%q ' "${command[@]}")" /dev/null 2>&1 </dev/null)
+    else
+      out=$(cd "$work" && as_person timeout 60 "${command[@]}" 2>&1 </dev/null)
+    fi
+    status=$?
+    out=${out//$'\r'/}
+    lines=$(printf '%s\n' "$out" | grep -c .)
+    what="no root made"
+    [ "$path" = "$bin" ] || what+=", with sudo and bubblewrap"
+    [ -z "$terminal" ] || what+=", at a terminal"
+    if [ -n "$terminal" ] && [ "$path" = "$path_with" ]; then
+      # sudo (which refuses here) is asked for the set-up, and only that.
+      [ "$status" != 0 ] && [ "$status" != 124 ] && grep -q "^tools/run: the build root $work/none/root is not made yet; making that takes root, once: asking for it through sudo" <<<"$out" &&
+        [ "$(called sudo)" = "|--|env|VESKARO_BUILDROOT=$work/none/root|VESKARO_COMMAND_NAME=tools/run|$script|--prepare|" ] &&
+        grep -q "could not be prepared" <<<"$out" && [ ! -e "$work/none" ]
+      check "a person, $what: sudo asked for tools/buildroot --prepare alone" $? "status $status: $out
+sudo: $(called sudo)"
+    else
+      [ "$status" != 0 ] && [ "$status" != 124 ] && [ "$lines" = 1 ] &&
+        grep -q "^tools/run: the build root $work/none/root is not made yet.*: run sudo env VESKARO_BUILDROOT=$work/none/root $script --prepare, then tools/run again$" <<<"$out" &&
+        ! grep -q -E "line [0-9]+|lock" <<<"$out" && [ ! -e "$calls/sudo.args" ] && [ ! -e "$work/none" ]
+      check "a person, $what: one line names sudo tools/buildroot --prepare" $? "status $status: $out"
+    fi
+  done
+done
+
+# A person, a made root but no bubblewrap: the step that takes root is named.
+root=$work/made/root
+ready_root "$root"
+out=$(cd "$clone" && as_person env PATH="$bin" VESKARO_BUILDROOT="$root" "$script" true 2>&1 </dev/null)
 status=$?
-lines=$(printf '%s\n' "$out" | grep -c .)
-[ "$status" != 0 ] && [ "$status" != 124 ] && [ "$lines" = 1 ] && grep -q "needs root" <<<"$out" &&
-  grep -q "sudo tools/run" <<<"$out" && ! grep -q -E "line [0-9]+|lock" <<<"$out"
-check "not root: says at once that root is needed, in one line" $? "status $status: $out"
+[ "$status" != 0 ] && grep -q -x "tools/buildroot: bubblewrap (bwrap), which enters it without root, is not installed; making that takes root, once: run sudo env VESKARO_BUILDROOT=$root tools/buildroot --prepare, then tools/buildroot again" <<<"$out"
+check "a person, no bubblewrap: one line names the set-up" $? "status $status: $out"
+
+# A person, a ready root: bubblewrap enters it with the person's rights, nothing outside changes.
+reset_calls
+before=$(listing "$root")
+out=$(cd "$person_home" && exec 9>"$work/nine" && as_person env PATH="$path_with" VESKARO_BUILDROOT="$root" "$script" id -u 2>&1 </dev/null)
+status=$?
+args=$(called bwrap)
+home_bind="|--bind|$person_home|$person_home|"
+[ "$status" = 0 ] && [ ! -e "$calls/sudo.args" ] &&
+  [[ $args == *"|--ro-bind|$root/usr|/usr|--ro-bind|$root/etc|/etc|--ro-bind|$root/var|/var|"* ]] &&
+  [[ $args == *"|--symlink|usr/bin|/bin|"* ]] &&
+  [[ $args == *"|--perms|1777|--tmpfs|/tmp|--perms|1777|--tmpfs|/var/tmp|--tmpfs|/run|"* ]] &&
+  [[ $args == *"$home_bind"* ]] && [[ $args == *"|--bind|$clone|$clone|"* || $clone/ == "$person_home"/* ]] &&
+  [[ $args == *"|--chdir|$person_home|--|/usr/bin/env|-i|"*"|id|-u|" ]] &&
+  [[ $args != *"--cap-add"* ]] && [[ $args != *"$root/tmp"* ]] && [[ $args != *"setpriv"* ]] &&
+  [ "$(listing "$root")" = "$before" ] && grep -q " 9 -> $work/nine" "$calls/bwrap.fds"
+check "a person, a ready root: entered through bubblewrap as the person, fresh /tmp, nothing changed outside" $? \
+  "status $status: $out
+bwrap: $args
+$(cat "$calls/bwrap.fds" 2>/dev/null)"
+
+if [ -z "$as_root" ]; then
+  skip "root's lock and rights" "root takes them"
+  skip "the person who asked" "switches from root to another account"
+  skip "a build left by root" "makes files of root's"
+  skip "no user namespaces" "makes a user namespace of two accounts"
+  skip "the set-up's writes" "the set-up runs as root"
+  echo "$passed passed, $failed failed, $skipped skipped"
+  [ "$failed" = 0 ]
+  exit
+fi
+
+# Root: the root's lock is held for the set-up alone, the command keeps root's rights (the suite's
+# set-up tests need them) and gets no descriptor of the lock.
+reset_calls
+out=$(cd "$work" && env -i PATH="$path_with" HOME=/root VESKARO_BUILDROOT="$root" "$script" true 2>&1 </dev/null)
+status=$?
+args=$(called bwrap)
+[ "$status" = 0 ] && [[ $args == *"|--bind|$root/usr|/usr|"*"|--cap-add|ALL|--|/usr/bin/env|-i|"*"|true|" ]] &&
+  [[ $args != *setpriv* ]] && ! grep -q "$root.lock" "$calls/bwrap.fds"
+check "root: no lock descriptor passed on, root's rights kept" $? "status $status: $out
+bwrap: $args
+$(cat "$calls/bwrap.fds")"
+
+# An account with a home, in a mount namespace of the test's own: copies of /etc/passwd and
+# /etc/group with it added.
+account=vbr61200
+cp /etc/passwd "$work/passwd"
+cp /etc/group "$work/group"
+echo "$account:x:61200:61200::$work/home:/bin/bash" >>"$work/passwd"
+echo "$account:x:61200:" >>"$work/group"
+mkdir -m 700 "$work/home"
+chown 61200:61200 "$work/home"
+with_account() {
+  unshare --mount --propagation private -- bash -c 'mount --bind "$1" /etc/passwd && mount --bind "$2" /etc/group && shift 2 && exec "$@"' \
+    _ "$work/passwd" "$work/group" "$@"
+}
+
+# Root, for the person who asked: whom the environment names, never root then.
+for who in SUDO_UID=61200 PKEXEC_UID=61200 DOAS_USER=$account SUDO_UID=0 ""; do
+  reset_calls
+  out=$(cd "$work" && with_account env -i PATH="$path_with" HOME=/root VESKARO_BUILDROOT="$root" $who \
+    "$script" --as-caller true 2>&1 </dev/null)
+  status=$?
+  args=$(called bwrap)
+  runs_as=root
+  if [ -n "$who" ] && [ "$who" != SUDO_UID=0 ]; then
+    runs_as=$account
+    [ "$status" = 0 ] && [[ $args == *"|--bind|$work/home|$work/home|"* ]] &&
+      [[ $args == *"|--cap-add|ALL|--|setpriv|--reuid=61200|--regid=61200|--groups=61200|--|/usr/bin/env|-i|"*"|HOME=$work/home|USER=$account|"*"|true|" ]]
+  else
+    [ "$status" = 0 ] && [[ $args == *"|--cap-add|ALL|--|/usr/bin/env|-i|"* ]] && [[ $args != *setpriv* ]]
+  fi
+  check "root --as-caller, ${who:-no one named}: runs as $runs_as" $? "status $status: $out
+bwrap: $args"
+done
+
+# A build that an earlier run as root left in the person's clone is given back, from its build
+# folder only: a hard link to a file elsewhere, and a build folder that is a link, stay root's.
+for layout in "build folder" "build link"; do
+  fake=$work/clone-${layout// /-}
+  mkdir -p "$fake/tools" "$work/elsewhere-${layout// /-}"
+  cp "$script" "$clone/tools/buildroot-packages.txt" "$fake/tools/"
+  chown -R 61200:61200 "$fake"
+  outside=$work/elsewhere-${layout// /-}/file
+  : >"$outside"
+  if [ "$layout" = "build folder" ]; then
+    mkdir -p "$fake/build/release/sub"
+    : >"$fake/build/release/sub/object"
+    ln "$outside" "$fake/build/release/linked"
+    mine="$fake/build $fake/build/release $fake/build/release/sub $fake/build/release/sub/object"
+  else
+    ln -s "$work/elsewhere-${layout// /-}" "$fake/build"
+    chown -h 61200:61200 "$fake/build"
+    mine=
+  fi
+  out=$(cd "$fake" && with_account env -i PATH="$path_with" HOME=/root VESKARO_BUILDROOT="$root" SUDO_UID=61200 \
+    "$fake/tools/buildroot" --as-caller true 2>&1 </dev/null)
+  status=$?
+  owners=$(stat -c '%u %n' $mine "$outside" "$work/elsewhere-${layout// /-}")
+  [ "$status" = 0 ] && [ "$(grep -c '^61200 ' <<<"$owners")" = "$(wc -w <<<"$mine")" ] &&
+    grep -q "^0 $outside$" <<<"$owners" && grep -q "^0 $work/elsewhere-${layout// /-}$" <<<"$owners"
+  check "root for a person, a $layout of root's: the build is theirs, nothing outside it" $? "status $status: $out
+$owners"
+done
+
+# No user namespaces for accounts (user.max_user_namespaces 0 in a namespace of the test's own): one
+# line says so, how to allow them, and that sudo works meanwhile; bubblewrap is not tried.
+reset_calls
+out=$(cd "$person_home" && chown nobody "$person_home" &&
+  unshare --user --map-users=0:0:1 --map-users=65534:65534:1 --map-groups=0:0:1 --map-groups=65534:65534:1 -- \
+    bash -c 'echo 0 >/proc/sys/user/max_user_namespaces && exec setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"' \
+    _ env -i HOME="$person_home" PATH="$path_with" VESKARO_BUILDROOT="$root" VESKARO_COMMAND_NAME=tools/run "$script" true 2>&1 </dev/null)
+status=$?
+[ "$status" != 0 ] && [ "$(grep -c . <<<"$out")" = 1 ] &&
+  grep -q "^tools/run: this system does not let an account make user namespaces.*sudo sysctl -w user.max_user_namespaces=.*; meanwhile sudo tools/run works$" <<<"$out" &&
+  [ ! -e "$calls/bwrap.args" ]
+check "no user namespaces: one line, how to allow them, sudo meanwhile" $? "status $status: $out"
 
 # As root, with a debootstrap that makes the root's folders; FAULT names a file of the set-up that
-# cannot be written (a folder stands in its place).
+# cannot be written (a folder stands in its place). The mirror is the one given, whatever the apt
+# sources of the system the test runs on.
 cat >"$bin/debootstrap" <<'EOF'
 #!/bin/sh
 # debootstrap --variant=minbase SUITE ROOT MIRROR
@@ -49,19 +249,19 @@ mkdir -p "$3/etc/apt/apt.conf.d" || exit 1
 EOF
 chmod +x "$bin/debootstrap"
 for fault in "" etc/apt/sources.list etc/apt/apt.conf.d/99veskaro-snapshot; do
-  root=$work/root-${fault//\//_}
-  out=$(cd "$work" && timeout 60 env -i PATH="$bin" HOME=/root VESKARO_BUILDROOT="$root" FAULT="$fault" \
-    "$script" --prepare 2>&1)
+  made=$work/root-${fault//\//_}
+  out=$(cd "$work" && timeout 60 env -i PATH="$path_with" HOME=/root VESKARO_BUILDROOT="$made" FAULT="$fault" \
+    VESKARO_DEBIAN_MIRROR=http://mirror.invalid/debian "$script" --prepare 2>&1)
   status=$?
   if [ -z "$fault" ]; then
     # Set up, then the package install fails in this root without packages: .created stays.
-    [ -f "$root/.created" ] && grep -q "^deb .* sid main$" "$root/etc/apt/sources.list"
+    [ -f "$made/.created" ] && grep -q -x "deb http://mirror.invalid/debian sid main" "$made/etc/apt/sources.list"
     check "every write succeeds: the root is marked made" $? "status $status: $out"
   else
-    [ "$status" != 0 ] && [ ! -e "$root/.created" ] && grep -q "could not write" <<<"$out"
+    [ "$status" != 0 ] && [ ! -e "$made/.created" ] && grep -q "could not write" <<<"$out"
     check "$fault cannot be written: no .created, and it says so" $? "status $status: $out"
   fi
 done
 
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed, $skipped skipped"
 [ "$failed" = 0 ]
