@@ -5,10 +5,10 @@
 # - a person whose root is not ready is told in one line why root is needed and for which command,
 #   or, at a terminal, sudo is asked for that command alone;
 # - a person whose root is ready enters it through bubblewrap without root: fresh /tmp, /var/tmp and
-#   /run, the root read-only, their home bound, no lock descriptor passed on;
-# - run as root, the command runs as the person whom SUDO_UID, PKEXEC_UID or DOAS_USER names, and a
-#   build that an earlier root run left in their clone is theirs again, without following a link
-#   or a hard link out of it;
+#   /run, the root read-only, their home bound, their own descriptors passed on;
+# - run as root, the command runs as the person whom SUDO_UID, PKEXEC_UID or DOAS_USER names (the
+#   root's user database then holds their account too), and a build that an earlier root run left in
+#   their clone is theirs again, without following a link or a hard link out of it;
 # - where an account may make no user namespace, one line says so and how to allow them;
 # - a root whose set-up could not be written is not marked made.
 # Rows that need root (root's own runs, other accounts) are skipped, each with its reason, elsewhere.
@@ -44,9 +44,13 @@ mkdir "$standins"
 for tool in bwrap sudo apt-get; do
   cat >"$standins/$tool" <<EOF
 #!/bin/bash
-# records its arguments, one a line, and its open descriptors
+# records its arguments, one a line, its open descriptors and the files it is given to place
 printf '%s\n' "\$@" >"$calls/$tool.args"
 ls -l /proc/\$\$/fd >"$calls/$tool.fds" 2>&1
+while [ \$# -gt 2 ]; do
+  [ "\$1" != --ro-bind-data ] || cat "/proc/\$\$/fd/\$2" >"$calls/data\${3//\//_}"
+  shift
+done
 [ "$tool" = bwrap ]
 EOF
   chmod 755 "$standins/$tool"
@@ -187,8 +191,11 @@ for who in SUDO_UID=61200 PKEXEC_UID=61200 DOAS_USER=$account SUDO_UID=0 ""; do
   runs_as=root
   if [ -n "$who" ] && [ "$who" != SUDO_UID=0 ]; then
     runs_as=$account
+    # The account in the root's user database too.
     [ "$status" = 0 ] && [[ $args == *"|--bind|$work/home|$work/home|"* ]] &&
-      [[ $args == *"|--cap-add|ALL|--|setpriv|--reuid=61200|--regid=61200|--groups=61200|--|/usr/bin/env|-i|"*"|HOME=$work/home|USER=$account|"*"|true|" ]]
+      [[ $args == *"|--cap-add|ALL|--|setpriv|--reuid=61200|--regid=61200|--groups=61200|--|/usr/bin/env|-i|"*"|HOME=$work/home|USER=$account|"*"|true|" ]] &&
+      grep -q -x "$account:x:61200:61200::$work/home:/bin/bash" "$calls/data_etc_passwd" &&
+      grep -q -x "$account:x:61200:$account" "$calls/data_etc_group"
   else
     [ "$status" = 0 ] && [[ $args == *"|--cap-add|ALL|--|/usr/bin/env|-i|"* ]] && [[ $args != *setpriv* ]]
   fi
