@@ -1,8 +1,8 @@
 // The README's start command, tools/run, as a user runs it on a machine without a display and
-// without a measurement microphone: it starts a virtual display and a virtual microphone of its
-// own, the program shows its window there and measures the script's test signal, and SIGTERM to
-// the script, or a Ctrl+C at its terminal, ends the program, then everything that the script
-// started. (tests/desktop/desktop-check.sh runs it at a desktop, as sudo leaves it.)
+// without a sound server: it starts a virtual display and a virtual microphone of its own, the
+// program shows its window there and measures the script's test signal, and SIGTERM to the
+// script, or a Ctrl+C at its terminal, ends the program, then everything that the script started.
+// (tests/desktop/desktop-check.sh runs it at a desktop, typed by the person and as sudo leaves it.)
 #include "program.h"
 #include "rep_qmlaudiointerface_replica.h"
 
