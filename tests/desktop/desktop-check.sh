@@ -196,11 +196,11 @@ french_locale() {
   "${desktop[@]}" env I18NPATH="$home/.i18n" localedef -i fr_FR -f UTF-8 "$home/.locale/fr_FR.UTF-8" >/dev/null 2>&1 ||
     [ -f "$home/.locale/fr_FR.UTF-8/LC_MESSAGES/SYS_LC_MESSAGES" ] || fail "could not compile the locale fr_FR.UTF-8"
   rm -rf "$home/.i18n"
-  "${desktop[@]}" env LOCPATH="$home/.locale" LANG=fr_FR.UTF-8 LANGUAGE=fr pactl list sources 2>/dev/null |
-    grep -q "^[[:space:]]*Description" || fail "pactl does not answer in French"
-  "${desktop[@]}" env LOCPATH="$home/.locale" LANG=fr_FR.UTF-8 LANGUAGE=fr pactl list sources 2>/dev/null |
-    grep -q "Description: " && fail "pactl's French messages are not installed in the build root"
-  return 0
+  local sources
+  sources=$("${desktop[@]}" env LOCPATH="$home/.locale" LANG=fr_FR.UTF-8 LANGUAGE=fr pactl list sources 2>/dev/null) ||
+    fail "pactl does not answer in the French session"
+  grep -q "^[[:space:]]*Description" <<<"$sources" || fail "pactl does not list the sources' descriptions"
+  ! grep -q "Description: " <<<"$sources" || fail "pactl's French messages are not installed in the build root"
 }
 
 # run_at_desktop NAME [KEY=VALUE...]: one start of tools/run at the desktop.
