@@ -5,18 +5,25 @@
 # - a person whose root is not ready is told in one line why root is needed and for which command,
 #   or, at a terminal, sudo is asked for that command alone;
 # - a person whose root is ready enters it through bubblewrap without root: fresh /tmp, /var/tmp and
-#   /run, the root read-only, their home bound, their own descriptors passed on;
-# - run as root, the command runs as the person whom SUDO_UID, PKEXEC_UID or DOAS_USER names (the
-#   root's user database then holds their account too), and a build that an earlier root run left in
-#   their clone is theirs again, without following a link or a hard link out of it;
-# - where an account may make no user namespace, one line says so and how to allow them;
-# - a root whose set-up could not be written is not marked made.
+#   /run, the root read-only, their home bound, their own descriptors passed on, the root's accounts
+#   and theirs in its user database;
+# - the person's folders however they are reached: a clone or a home behind a link, a home under
+#   /var (the root's /var laid out around it, for the person and for root running as them); a home
+#   that cannot be one in the sandbox (/, /tmp) is refused in one line;
+# - numeric settings are checked, never evaluated;
+# - run as root, the command runs as the person whom SUDO_UID, PKEXEC_UID or DOAS_USER names, and a
+#   build that an earlier root run left in their clone is theirs again, without following a link or
+#   a hard link out of it, and not in a clone of another account's;
+# - where bubblewrap may make no sandbox, one line says so and how to allow user namespaces; a setuid
+#   bubblewrap, which may where unshare may not, enters;
+# - a folder named by VESKARO_BUILDROOT that holds anything else is left as it was; a root whose
+#   set-up could not be written is not marked made.
 # Rows that need root (root's own runs, other accounts) are skipped, each with its reason, elsewhere.
 # Prints "N passed, N failed, N skipped".
 set -uo pipefail
 clone=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 script=$clone/tools/buildroot
-work=$(mktemp -d "${TMPDIR:-/tmp}/tst_buildroot.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/tst_buildroot.XXXXXX") || exit 1
 chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 passed=0
@@ -44,6 +51,13 @@ mkdir "$standins"
 for tool in bwrap sudo apt-get; do
   cat >"$standins/$tool" <<EOF
 #!/bin/bash
+# bwrap's trivial sandbox, which asks whether it may make one: as a bwrap that makes it in the
+# caller's user namespaces, or, with BWRAP_SETUID, as a setuid one that may whatever they allow
+if [ "$tool" = bwrap ] && [ "\$*" = "--ro-bind / / -- true" ]; then
+  echo probe >>"$calls/bwrap.probes"
+  [ -z "\${BWRAP_SETUID:-}" ] || exit 0
+  exec unshare --user --mount true
+fi
 # records its arguments, one a line, its open descriptors and the files it is given to place
 printf '%s\n' "\$@" >"$calls/$tool.args"
 ls -l /proc/\$\$/fd >"$calls/$tool.fds" 2>&1
@@ -57,16 +71,25 @@ EOF
 done
 path_with=$bin:$standins
 # The arguments of the last call of a stand-in on one line, each between bars.
-called() { [ -f "$calls/$1.args" ] && printf '|%s' $(cat "$calls/$1.args") && echo '|'; }
+called() {
+  local args
+  [ -f "$calls/$1.args" ] || return 1
+  mapfile -t args <"$calls/$1.args"
+  printf '|%s' "${args[@]}"
+  echo '|'
+}
 reset_calls() { rm -f "$calls"/*; }
 
 # A root that is made and whose packages match the list: its folders, a top-level link, the marks.
+# Its user database has accounts of its own (the sandbox's copy must keep them).
 ready_root() {
-  mkdir -p "$1/usr/bin" "$1/etc" "$1/var/tmp" "$1/tmp"
-  chmod 1777 "$1/tmp"
+  mkdir -p "$1/usr/bin" "$1/etc" "$1/var/tmp" "$1/var/lib" "$1/tmp"
   ln -s usr/bin "$1/bin"
-  touch "$1/.created"
-  (grep -v -E '^\s*(#|$)' "$clone/tools/buildroot-packages.txt" | tr '\n' ' '; cat "$script") |
+  ln -s /run "$1/var/run"
+  printf '%s\n' "root:x:0:0:root:/root:/bin/bash" "messagebus:x:100:101::/nonexistent:/usr/sbin/nologin" >"$1/etc/passwd"
+  printf '%s\n' "root:x:0:" "messagebus:x:101:" >"$1/etc/group"
+  touch "$1/.created" "$1/.veskaro-buildroot"
+  (grep -v -E '^\s*(#|$)' "$clone/tools/buildroot-packages.txt" | tr '\n' ' '; cat "$clone/tools/makeroot") |
     sha256sum | cut -d' ' -f1 >"$1/.packages-stamp"
 }
 listing() { (cd "$1" && find . -printf '%p %u %m\n' | sort); }
@@ -138,17 +161,77 @@ home_bind="|--bind|$person_home|$person_home|"
   [[ $args == *"$home_bind"* ]] && [[ $args == *"|--bind|$clone|$clone|"* || $clone/ == "$person_home"/* ]] &&
   [[ $args == *"|--chdir|$person_home|--|/usr/bin/env|-i|"*"|id|-u|" ]] &&
   [[ $args != *"--cap-add"* ]] && [[ $args != *"$root/tmp"* ]] && [[ $args != *"setpriv"* ]] &&
-  [ "$(listing "$root")" = "$before" ] && grep -q " 9 -> $work/nine" "$calls/bwrap.fds"
+  [ "$(listing "$root")" = "$before" ] && grep -q " 9 -> $work/nine" "$calls/bwrap.fds" &&
+  grep -q -x "root:x:0:0:root:/root:/bin/bash" "$calls/data_etc_passwd" && grep -q "^messagebus:x:101:" "$calls/data_etc_group" &&
+  grep -q "^[^:]*:x:$(as_person id -u):" "$calls/data_etc_passwd"
 check "a person, a ready root: entered through bubblewrap as the person, fresh /tmp, nothing changed outside" $? \
   "status $status: $out
 bwrap: $args
 $(cat "$calls/bwrap.fds" 2>/dev/null)"
 
+# A copy of the clone's scripts at CLONE.
+fake_clone() {
+  mkdir -p "$1/tools"
+  cp "$script" "$clone/tools/buildroot-settings.sh" "$clone/tools/makeroot" "$clone/tools/buildroot-packages.txt" "$1/tools/"
+}
+# The person's folders however they are reached: bound at their resolved paths, with the links on
+# the way from the paths as typed made in the sandbox, the typed path the current folder and HOME.
+#   a clone through a link: ~/src -> a folder outside the home, the clone in it;
+#   a home through a link: HOME names a link to the home.
+mkdir -p "$work/disk"
+fake_clone "$work/disk/veskaro"
+ln -s "$work/disk" "$person_home/src"
+ln -s "$person_home" "$work/homelink"
+if [ -n "$as_root" ]; then chown -R nobody "$work/disk" && chown -h nobody "$person_home/src" "$work/homelink"; fi
+for row in "clone through a link" "home through a link"; do
+  reset_calls
+  typed_home=$person_home
+  [ "$row" = "clone through a link" ] || typed_home=$work/homelink
+  at=$typed_home/src/veskaro
+  out=$(cd "$at" && as_person env HOME="$typed_home" PWD="$at" PATH="$path_with" VESKARO_BUILDROOT="$root" "$at/tools/buildroot" true 2>&1 </dev/null)
+  status=$?
+  args=$(called bwrap)
+  [ "$status" = 0 ] && [[ $args == *"|--bind|$person_home|$person_home|"* ]] &&
+    [[ $args == *"|--bind|$work/disk/veskaro|$work/disk/veskaro|"* ]] && [[ $args == *"|--chdir|$at|--|"* ]] &&
+    [[ $args == *"|HOME=$typed_home|"* ]] &&
+    if [ "$typed_home" != "$person_home" ]; then [[ $args == *"|--symlink|$person_home|$work/homelink|"* ]]; fi
+  check "a person, a $row: bound where it lies, reached as typed" $? "status $status: $out
+bwrap: $args"
+done
+
+# A home that cannot be a home in the sandbox: one line, no sandbox.
+for home in / /tmp; do
+  reset_calls
+  out=$(cd "$work" && as_person env HOME="$home" PATH="$path_with" VESKARO_BUILDROOT="$root" "$script" true 2>&1 </dev/null)
+  status=$?
+  [ "$status" = 1 ] && [ "$(grep -c . <<<"$out")" = 1 ] &&
+    grep -q "^tools/buildroot: the home folder $home cannot be a home in the build root's sandbox" <<<"$out" && [ ! -e "$calls/bwrap.args" ]
+  check "a person whose home is $home: one line, no sandbox" $? "status $status: $out
+bwrap: $(called bwrap)"
+done
+
+# Numeric settings are numbers, never evaluated: one line, nothing run.
+reset_calls
+command=(env PATH="$path_with" VESKARO_BUILDROOT="$root" VESKARO_APT_LOCK_WAIT="BASH_VERSINFO[\$(touch $work/ran)0]" "$script")
+for call in "true" "--prepare"; do
+  if [ "$call" = --prepare ] && [ -n "$as_root" ]; then
+    out=$(cd "$work" && env -i HOME=/root "${command[@]}" --prepare 2>&1 </dev/null)
+  else
+    out=$(cd "$work" && as_person "${command[@]}" $call 2>&1 </dev/null)
+  fi
+  status=$?
+  [ "$status" = 2 ] && [ "$(grep -c . <<<"$out")" = 1 ] && grep -q "VESKARO_APT_LOCK_WAIT is a number of seconds" <<<"$out" &&
+    [ ! -e "$work/ran" ] && [ ! -e "$calls/bwrap.args" ]
+  check "a wait that is no number, $call: refused in one line, not evaluated" $? "status $status: $out"
+done
+
 if [ -z "$as_root" ]; then
   skip "root's lock and rights" "root takes them"
   skip "the person who asked" "switches from root to another account"
   skip "a build left by root" "makes files of root's"
+  skip "a home under /var" "mounts a folder there"
   skip "no user namespaces" "makes a user namespace of two accounts"
+  skip "a foreign folder as the build root" "the set-up runs as root"
   skip "the set-up's writes" "the set-up runs as root"
   echo "$passed passed, $failed failed, $skipped skipped"
   [ "$failed" = 0 ]
@@ -174,6 +257,8 @@ cp /etc/passwd "$work/passwd"
 cp /etc/group "$work/group"
 echo "$account:x:61200:61200::$work/home:/bin/bash" >>"$work/passwd"
 echo "$account:x:61200:" >>"$work/group"
+echo "vbr61201:x:61201:61201::/var/local/vbr-home:/bin/bash" >>"$work/passwd"
+echo "vbr61201:x:61201:" >>"$work/group"
 mkdir -m 700 "$work/home"
 chown 61200:61200 "$work/home"
 with_account() {
@@ -191,10 +276,12 @@ for who in SUDO_UID=61200 PKEXEC_UID=61200 DOAS_USER=$account SUDO_UID=0 ""; do
   runs_as=root
   if [ -n "$who" ] && [ "$who" != SUDO_UID=0 ]; then
     runs_as=$account
-    # The account in the root's user database too.
+    # The account in the root's user database too, which every account may read (bubblewrap run
+    # by root would make it root's alone).
     [ "$status" = 0 ] && [[ $args == *"|--bind|$work/home|$work/home|"* ]] &&
       [[ $args == *"|--cap-add|ALL|--|setpriv|--reuid=61200|--regid=61200|--groups=61200|--|/usr/bin/env|-i|"*"|HOME=$work/home|USER=$account|"*"|true|" ]] &&
       grep -q -x "$account:x:61200:61200::$work/home:/bin/bash" "$calls/data_etc_passwd" &&
+      [[ $args == *"|--perms|0644|--ro-bind-data|"*"|/etc/passwd|--perms|0644|--ro-bind-data|"*"|/etc/group|"* ]] &&
       grep -q -x "$account:x:61200:$account" "$calls/data_etc_group"
   else
     [ "$status" = 0 ] && [[ $args == *"|--cap-add|ALL|--|/usr/bin/env|-i|"* ]] && [[ $args != *setpriv* ]]
@@ -204,55 +291,115 @@ bwrap: $args"
 done
 
 # A build that an earlier run as root left in the person's clone is given back, from its build
-# folder only: a hard link to a file elsewhere, and a build folder that is a link, stay root's.
-for layout in "build folder" "build link"; do
+# folder only: a hard link to a file elsewhere, a link's target, a build folder that is a link, and
+# the build of a clone of another account's stay root's.
+for layout in "build folder" "build link" "clone of another account"; do
   fake=$work/clone-${layout// /-}
-  mkdir -p "$fake/tools" "$work/elsewhere-${layout// /-}"
-  cp "$script" "$clone/tools/buildroot-packages.txt" "$fake/tools/"
+  elsewhere=$work/elsewhere-${layout// /-}
+  mkdir -p "$elsewhere"
+  fake_clone "$fake"
   chown -R 61200:61200 "$fake"
-  outside=$work/elsewhere-${layout// /-}/file
+  outside=$elsewhere/file
   : >"$outside"
-  if [ "$layout" = "build folder" ]; then
+  : >"$elsewhere/target"
+  mine=()
+  if [ "$layout" = "build link" ]; then
+    ln -s "$elsewhere" "$fake/build"
+    chown -h 61200:61200 "$fake/build"
+  else
     mkdir -p "$fake/build/release/sub"
     : >"$fake/build/release/sub/object"
     ln "$outside" "$fake/build/release/linked"
-    mine="$fake/build $fake/build/release $fake/build/release/sub $fake/build/release/sub/object"
-  else
-    ln -s "$work/elsewhere-${layout// /-}" "$fake/build"
-    chown -h 61200:61200 "$fake/build"
-    mine=
+    ln -s "$elsewhere/target" "$fake/build/release/link"
+    mine=("$fake/build" "$fake/build/release" "$fake/build/release/sub" "$fake/build/release/sub/object" "$fake/build/release/link")
+    if [ "$layout" = "clone of another account" ]; then
+      chown 61201:61201 "$fake"
+      mine=()
+    fi
   fi
   out=$(cd "$fake" && with_account env -i PATH="$path_with" HOME=/root VESKARO_BUILDROOT="$root" SUDO_UID=61200 \
     "$fake/tools/buildroot" --as-caller true 2>&1 </dev/null)
   status=$?
-  owners=$(stat -c '%u %n' $mine "$outside" "$work/elsewhere-${layout// /-}")
-  [ "$status" = 0 ] && [ "$(grep -c '^61200 ' <<<"$owners")" = "$(wc -w <<<"$mine")" ] &&
-    grep -q "^0 $outside$" <<<"$owners" && grep -q "^0 $work/elsewhere-${layout// /-}$" <<<"$owners"
+  roots=("$outside" "$elsewhere" "$elsewhere/target")
+  [ "$layout" != "clone of another account" ] || roots+=("$fake/build" "$fake/build/release/link" "$fake/build/release/sub/object")
+  expected=$( (for f in ${mine[@]+"${mine[@]}"}; do echo "61200 $f"; done; for f in "${roots[@]}"; do echo "0 $f"; done) | sort)
+  owners=$(stat -c '%u %n' ${mine[@]+"${mine[@]}"} "${roots[@]}" | sort)
+  [ "$status" = 0 ] && [ "$owners" = "$expected" ]
   check "root for a person, a $layout of root's: the build is theirs, nothing outside it" $? "status $status: $out
 $owners"
 done
 
-# No user namespaces for accounts (user.max_user_namespaces 0 in a namespace of the test's own): one
-# line says so, how to allow them, and that sudo works meanwhile; bubblewrap is not tried.
-reset_calls
-out=$(cd "$person_home" && chown nobody "$person_home" &&
-  unshare --user --map-users=0:0:1 --map-users=65534:65534:1 --map-groups=0:0:1 --map-groups=65534:65534:1 -- \
-    bash -c 'echo 0 >/proc/sys/user/max_user_namespaces && exec setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"' \
-    _ env -i HOME="$person_home" PATH="$path_with" VESKARO_BUILDROOT="$root" VESKARO_COMMAND_NAME=tools/run "$script" true 2>&1 </dev/null)
+# A home under /var (a folder of its own there, as on systems whose homes lie in /var/home or
+# /var/lib): the root's /var laid out entry by entry, the home bound in the sandbox's /var, for the
+# person and for root running as them; the root's own folders bound as they are.
+home_var=/var/local/vbr-home
+for who in person sudo; do
+  reset_calls
+  if [ "$who" = person ]; then
+    run=(setpriv --reuid=61201 --regid=61201 --clear-groups -- env -i HOME="$home_var")
+  else
+    run=(env -i HOME=/root SUDO_UID=61201 SUDO_GID=61201)
+  fi
+  out=$(cd "$work" && with_account unshare --mount --propagation private -- bash -c '
+      mount -t tmpfs tmpfs /var/local && mkdir -m 700 "$1" && chown 61201:61201 "$1" && shift && exec "$@"' _ "$home_var" \
+    "${run[@]}" PATH="$path_with" VESKARO_BUILDROOT="$root" "$script" --as-caller true 2>&1 </dev/null)
+  status=$?
+  args=$(called bwrap)
+  bind=--ro-bind
+  [ "$who" = person ] || bind=--bind
+  [ "$status" = 0 ] && [[ $args == *"|--bind|$home_var|$home_var|"* ]] && [[ $args != *"|$root/var|/var|"* ]] &&
+    [[ $args == *"|$bind|$root/var/lib|/var/lib|"* ]] && [[ $args == *"|--symlink|/run|/var/run|"* ]] &&
+    [[ $args == *"|--bind|$root/usr|/usr|"* || $args == *"|--ro-bind|$root/usr|/usr|"* ]]
+  check "a home under /var, $who: the root's /var laid out around it" $? "status $status: $out
+bwrap: $args"
+done
+
+# No user namespaces for accounts (user.max_user_namespaces 0 in a namespace of the test's own):
+# bubblewrap is asked with a trivial sandbox; where it may not make one, one line says so, how to
+# allow them, and that sudo works meanwhile, and no sandbox is entered; a setuid bubblewrap, which
+# may all the same, enters the root.
+for kind in "" setuid; do
+  reset_calls
+  out=$(cd "$person_home" && chown nobody "$person_home" &&
+    unshare --user --map-users=0:0:1 --map-users=65534:65534:1 --map-groups=0:0:1 --map-groups=65534:65534:1 -- \
+      bash -c 'echo 0 >/proc/sys/user/max_user_namespaces && exec setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"' \
+      _ env -i HOME="$person_home" PATH="$path_with" VESKARO_BUILDROOT="$root" VESKARO_COMMAND_NAME=tools/run \
+      ${kind:+BWRAP_SETUID=1} "$script" true 2>&1 </dev/null)
+  status=$?
+  if [ -z "$kind" ]; then
+    [ "$status" != 0 ] && [ "$(grep -c . <<<"$out")" = 1 ] &&
+      grep -q "^tools/run: this system does not let an account make user namespaces.*sudo sysctl -w user.max_user_namespaces=.*; meanwhile sudo tools/run works$" <<<"$out" &&
+      [ -s "$calls/bwrap.probes" ] && [ ! -e "$calls/bwrap.args" ]
+    check "no user namespaces: bubblewrap asked, one line, how to allow them, sudo meanwhile" $? "status $status: $out"
+  else
+    [ "$status" = 0 ] && [ -s "$calls/bwrap.probes" ] && [[ $(called bwrap) == *"|--chdir|$person_home|--|"*"|true|" ]]
+    check "no user namespaces, a setuid bubblewrap: the root is entered" $? "status $status: $out"
+  fi
+done
+
+# A folder named by VESKARO_BUILDROOT that holds anything but a root made here is left as it was.
+mkdir -p "$work/keep/photos"
+echo picture >"$work/keep/photos/a.jpg"
+before=$(listing "$work/keep")
+out=$(cd "$work" && timeout 60 env -i PATH="$path_with" HOME=/root VESKARO_BUILDROOT="$work/keep" \
+  VESKARO_DEBIAN_MIRROR=http://mirror.invalid/debian "$script" --prepare 2>&1 </dev/null)
 status=$?
-[ "$status" != 0 ] && [ "$(grep -c . <<<"$out")" = 1 ] &&
-  grep -q "^tools/run: this system does not let an account make user namespaces.*sudo sysctl -w user.max_user_namespaces=.*; meanwhile sudo tools/run works$" <<<"$out" &&
-  [ ! -e "$calls/bwrap.args" ]
-check "no user namespaces: one line, how to allow them, sudo meanwhile" $? "status $status: $out"
+[ "$status" != 0 ] && [ "$(grep -c . <<<"$out")" = 1 ] && grep -q "^buildroot: $work/keep holds files that are not a build root made here: left as it is" <<<"$out" &&
+  [ "$(listing "$work/keep")" = "$before" ] && [ "$(cat "$work/keep/photos/a.jpg")" = picture ]
+check "a foreign folder as VESKARO_BUILDROOT: refused in one line, left as it was" $? "status $status: $out
+$(listing "$work/keep")"
 
 # As root, with a debootstrap that makes the root's folders; FAULT names a file of the set-up that
 # cannot be written (a folder stands in its place). The mirror is the one given, whatever the apt
 # sources of the system the test runs on.
 cat >"$bin/debootstrap" <<'EOF'
 #!/bin/sh
-# debootstrap --variant=minbase SUITE ROOT MIRROR
+# debootstrap --variant=minbase SUITE ROOT MIRROR, with debootstrap's lines for two packages
 mkdir -p "$3/etc/apt/apt.conf.d" || exit 1
 [ -z "$FAULT" ] || mkdir -p "$3/$FAULT"
+printf 'I: %s\n' "Retrieving InRelease" "Retrieving Packages" "Retrieving base-files 14" "Retrieving libc6 2.41" \
+  "Extracting base-files..." "Extracting libc6..." "Installing core packages..." "Unpacking required packages..." \
+  "Unpacking base-files..." "Configuring required packages..." "Configuring libc6..." "Base system installed successfully."
 EOF
 chmod +x "$bin/debootstrap"
 for fault in "" etc/apt/sources.list etc/apt/apt.conf.d/99veskaro-snapshot; do
@@ -261,9 +408,14 @@ for fault in "" etc/apt/sources.list etc/apt/apt.conf.d/99veskaro-snapshot; do
     VESKARO_DEBIAN_MIRROR=http://mirror.invalid/debian "$script" --prepare 2>&1)
   status=$?
   if [ -z "$fault" ]; then
-    # Set up, then the package install fails in this root without packages: .created stays.
-    [ -f "$made/.created" ] && grep -q -x "deb http://mirror.invalid/debian sid main" "$made/etc/apt/sources.list"
-    check "every write succeeds: the root is marked made" $? "status $status: $out"
+    # Set up, then the package install fails in this root without packages: .created stays. Without
+    # a terminal, a line for each of debootstrap's steps, the packages counted; its lines kept.
+    [ -f "$made/.created" ] && grep -q -x "deb http://mirror.invalid/debian sid main" "$made/etc/apt/sources.list" &&
+      [ "$(sed -n '/^buildroot: creating/,/^buildroot: installing/p' <<<"$out" | grep '^buildroot:   ')" = \
+        "$(printf 'buildroot:   %s\n' "downloading packages: 1" "extracting packages: 1/2" "unpacking packages: 1/2" \
+          "configuring packages: 1/2")" ] &&
+      grep -q -x "I: Configuring libc6..." "$made.debootstrap.log"
+    check "every write succeeds: the root is marked made, its making shown" $? "status $status: $out"
   else
     [ "$status" != 0 ] && [ ! -e "$made/.created" ] && grep -q "could not write" <<<"$out"
     check "$fault cannot be written: no .created, and it says so" $? "status $status: $out"
