@@ -45,6 +45,22 @@ void QmlSetup::prepareApplication()
 
     // Always our own style configuration, whatever the environment brings.
     qputenv("QT_QUICK_CONTROLS_CONF", ":/zelmora/qtquickcontrols2.conf");
+
+    // Qt Multimedia reads these when it first starts, so before any audio device is asked for. A
+    // value the environment already brings stays (a person's own choice).
+#ifdef Q_OS_LINUX
+    // Capture through the PulseAudio protocol, which PulseAudio and PipeWire's Pulse server both
+    // serve: left to itself, Qt tries its PipeWire backend first wherever the PipeWire library is
+    // installed (which lists the inputs differently) and only then falls back.
+    if (!qEnvironmentVariableIsSet("QT_AUDIO_BACKEND"))
+        qputenv("QT_AUDIO_BACKEND", "pulseaudio");
+#endif
+    // The program decodes and encodes no video: no hardware video device is probed when Qt's FFmpeg
+    // media backend starts (an empty list of device types; each probe that finds no driver prints
+    // its failure on standard error, VDPAU's "Failed to open VDPAU backend" for one).
+    for (const char *name : {"QT_FFMPEG_DECODING_HW_DEVICE_TYPES", "QT_FFMPEG_ENCODING_HW_DEVICE_TYPES"})
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, "");
 }
 
 void QmlSetup::setUpEngine(QQmlEngine *p_engine)

@@ -6,7 +6,8 @@ class QQmlEngine;
 namespace QmlSetup {
 
 // Before the application object exists: the application manager's message handler first, then the
-// identity of the application and its style configuration.
+// identity of the application, its style configuration and Qt Multimedia's settings (the audio
+// backend, no hardware video devices).
 void prepareApplication();
 
 // Once the application object exists, before a document is loaded into p_engine: the fonts, the

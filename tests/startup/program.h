@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -71,6 +72,28 @@ public:
         return files;
     }
     QProcess &process() { return m_process; }
+
+    // The dB(A) column of the room rows of the correction files in the home's configuration: one
+    // level a second of a room correction's measuring phase.
+    QList<double> roomDbA() const
+    {
+        static const QRegularExpression row(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d([,;])"));
+        QList<double> levels;
+        QDirIterator it(QDir(m_homePath).filePath(QStringLiteral(".config")),
+                        {QStringLiteral("musiccalibration_*.txt")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QString &line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"))) {
+                const QRegularExpressionMatch match = row.match(line);
+                const QStringList fields = line.split(match.captured(1));
+                if (match.hasMatch() && fields.size() > 3)
+                    levels.append(fields.at(3).toDouble());
+            }
+        }
+        return levels;
+    }
 
     // Everything the log files of the home hold.
     QString logText() const

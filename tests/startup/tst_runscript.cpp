@@ -124,27 +124,6 @@ QString disposition(qint64 p_pid, int p_signal)
     return QStringLiteral("ended");
 }
 
-// The dB(A) column of the room rows of the correction files in the configuration of p_home.
-QList<double> roomDbA(const QString &p_home)
-{
-    static const QRegularExpression row(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d([,;])"));
-    QList<double> levels;
-    QDirIterator it(QDir(p_home).filePath(QStringLiteral(".config")),
-                    {QStringLiteral("musiccalibration_*.txt")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"))) {
-            const QRegularExpressionMatch match = row.match(line);
-            const QStringList fields = line.split(match.captured(1));
-            if (match.hasMatch() && fields.size() > 3)
-                levels.append(fields.at(3).toDouble());
-        }
-    }
-    return levels;
-}
-
 } // namespace
 
 class TestRunScript : public QObject
@@ -236,7 +215,7 @@ void TestRunScript::startsMeasuresAndEndsWithEverythingItStarted()
     controller->pushRecordState(Replica::StateRoomCorrection);
     QTRY_COMPARE_WITH_TIMEOUT(controller->recordState(), Replica::StateRoomCorrection, 10000);
     QList<double> levels;
-    QTRY_VERIFY2_WITH_TIMEOUT((levels = roomDbA(script.homePath())).size() >= 3, readOutput().constData(),
+    QTRY_VERIFY2_WITH_TIMEOUT((levels = script.roomDbA()).size() >= 3, readOutput().constData(),
                               90000);
     // The last second, well past the filters' start.
     QVERIFY2(qAbs(levels.last() - kExpectedDbA) <= kToleranceDb,
