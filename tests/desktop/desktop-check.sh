@@ -75,6 +75,10 @@ done
 [ -n "$var_dir" ] || { echo "desktop check: no folder in /var to hold the account's home" >&2; exit 2; }
 mount -t tmpfs -o mode=755 tmpfs "$var_dir"
 
+# A command that fails outside a test of its own ends the check: it says where.
+set -E
+trap 'echo "desktop check: FAILED: ${row:-set-up}: the command at line $LINENO failed" >&2' ERR
+
 fail() {
   echo "desktop check: FAILED: ${row:-set-up}: $*"
   for f in "$work/run.log" "$work/pulse.log" "$work/pulse.out" "$work/xvfb.log" "$work/dbus.log" "$work/pipewire.log" \
@@ -428,7 +432,7 @@ run_at_desktop() {
   # was written past Qt by a library, which does so to report a failure.
   foreign=$(grep -v -E -e '^(microphone |the sound server |virtual display |virtual microphone )' \
     -e '^(debug|info|warning|critical|fatal) [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]{8} \([0-9]+\) [^ ]+ : ' \
-    -e '^[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]{8} ' -e '^$' "$work/run.log" | head -n 5)
+    -e '^[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]{8} ' -e '^$' "$work/run.log" | head -n 5 || :)
   [ -z "$foreign" ] || fail "lines at the start that the program did not write: $foreign"
   # The program has written its settings there: the logs folder is its own key.
   grep -q -x "Folder=$records/logs" "$config/VESKARO.ini" || fail "the program did not write its settings to $config"
