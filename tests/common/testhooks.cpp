@@ -196,6 +196,11 @@ bool TestHooks::playSine(double p_frequencyHz, double p_levelDbfs)
     return UmmSignal::sine(p_frequencyHz, p_levelDbfs);
 }
 
+bool TestHooks::playTones(const QList<double> &p_frequenciesHz, const QList<double> &p_levelsDbfs)
+{
+    return UmmSignal::tones(p_frequenciesHz, p_levelsDbfs);
+}
+
 bool TestHooks::playSilence() { return UmmSignal::silence(); }
 
 bool TestHooks::setResult(const QString &p_name, const QVariant &p_value)

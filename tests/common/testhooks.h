@@ -71,6 +71,9 @@ public:
     // The virtual "UMM" microphone's signal (tests declared AUDIO): a sine whose peak lies
     // p_levelDbfs below full scale, or silence. False when the microphone is not there.
     Q_INVOKABLE bool playSine(double p_frequencyHz, double p_levelDbfs);
+    // The sum of sines of whole frequencies, each with its own peak in dBFS: every second the same.
+    // False also for lists of different lengths or a frequency that is not whole.
+    Q_INVOKABLE bool playTones(const QList<double> &p_frequenciesHz, const QList<double> &p_levelsDbfs);
     Q_INVOKABLE bool playSilence();
 
     // Sets a result of the controller (a level, its colour class, a spectrum, the correction name,

@@ -25,6 +25,21 @@ inline bool sine(double frequencyHz, double levelDbfs)
 {
     return write(QStringLiteral("sine %1 %2").arg(frequencyHz, 0, 'g', 17).arg(levelDbfs, 0, 'g', 17));
 }
+// The sum of sines of whole frequencies, each with its own peak in dBFS: every second of it is the
+// same. False when the lists are empty, differ in length or hold a frequency that is not whole.
+inline bool tones(const QList<double> &frequenciesHz, const QList<double> &levelsDbfs)
+{
+    if (frequenciesHz.isEmpty() || frequenciesHz.size() != levelsDbfs.size())
+        return false;
+    QString line = QStringLiteral("tones");
+    for (qsizetype i = 0; i < frequenciesHz.size(); ++i) {
+        const double frequency = frequenciesHz.at(i);
+        if (!(frequency >= 1 && frequency < 24000 && frequency == double(qint64(frequency))))
+            return false;
+        line += QStringLiteral(" %1 %2").arg(qint64(frequency)).arg(levelsDbfs.at(i), 0, 'g', 17);
+    }
+    return write(line);
+}
 inline bool silence() { return write(QStringLiteral("silence")); }
 inline bool wav(const QString &path) { return write(QStringLiteral("wav ") + path); }
 
