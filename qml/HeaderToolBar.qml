@@ -117,6 +117,7 @@ ToolBar {
 
     Timer {
         id: clockTimer
+        objectName: "clockTimer"
         interval: 500
         repeat: true
         running: true

@@ -7,7 +7,9 @@
 #include "updatemgr.h"
 #include "ummsignal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include <QCoreApplication>
@@ -17,10 +19,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QJSValue>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPoint>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
@@ -117,6 +121,11 @@ bool TestHooks::svgImages() { return QImageReader::supportedImageFormats().conta
 
 QString TestHooks::timeZoneId() { return QString::fromLatin1(QTimeZone::systemTimeZoneId()); }
 
+bool TestHooks::refreshingPictures()
+{
+    return qEnvironmentVariable("VESKARO_REFRESH_PICTURES") == QLatin1String("1");
+}
+
 QSizeF TestHooks::svgSize(const QUrl &p_url) const
 {
     QSvgRenderer renderer(localPath(p_url));
@@ -157,6 +166,56 @@ int TestHooks::pixelsUnlike(const QString &p_path, const QColor &p_color) const
             count += line[x] != colour ? 1 : 0;
     }
     return count;
+}
+
+QString TestHooks::imageDifference(const QString &p_expectedPath, const QString &p_actualPath,
+                                   int p_tolerance, int p_pixels) const
+{
+    const auto read = [](const QString &p_path) {
+        const QUrl url(p_path);
+        return QImage(url.isLocalFile() ? url.toLocalFile() : p_path).convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage expected = read(p_expectedPath);
+    const QImage actual = read(p_actualPath);
+    if (expected.isNull() || actual.isNull())
+        return QStringLiteral("cannot read %1").arg(expected.isNull() ? p_expectedPath : p_actualPath);
+    if (expected.size() != actual.size())
+        return QStringLiteral("%1 × %2 pixels, now %3 × %4")
+            .arg(expected.width())
+            .arg(expected.height())
+            .arg(actual.width())
+            .arg(actual.height());
+    qint64 count = 0;
+    int most = 0;
+    QPoint first;
+    for (int y = 0; y < expected.height(); ++y) {
+        const QRgb *was = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+        const QRgb *now = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
+        for (int x = 0; x < expected.width(); ++x) {
+            const int delta = std::max(
+                {std::abs(qRed(was[x]) - qRed(now[x])), std::abs(qGreen(was[x]) - qGreen(now[x])),
+                 std::abs(qBlue(was[x]) - qBlue(now[x])), std::abs(qAlpha(was[x]) - qAlpha(now[x]))});
+            if (delta == 0)
+                continue;
+            // The first pixel that is too far off, else the first that differs.
+            if (count == 0 || (delta > p_tolerance && most <= p_tolerance))
+                first = QPoint(x, y);
+            ++count;
+            most = std::max(most, delta);
+        }
+    }
+    if (most <= p_tolerance && count <= p_pixels)
+        return {};
+    return QStringLiteral(
+               "%1 of %2 pixels differ, by up to %3 (allowed: %4 pixels, by up to %5), the first at "
+               "(%6, %7)")
+        .arg(count)
+        .arg(qint64(expected.width()) * expected.height())
+        .arg(most)
+        .arg(p_pixels)
+        .arg(p_tolerance)
+        .arg(first.x())
+        .arg(first.y());
 }
 
 QString TestHooks::saveScreenshot(QQuickItem *p_item, const QString &p_name)

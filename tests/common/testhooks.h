@@ -28,6 +28,7 @@ class TestHooks : public QObject
     Q_PROPERTY(QString screenshotFolder READ screenshotFolder CONSTANT)
     Q_PROPERTY(bool svgImages READ svgImages CONSTANT)
     Q_PROPERTY(QString timeZoneId READ timeZoneId CONSTANT)
+    Q_PROPERTY(bool refreshingPictures READ refreshingPictures CONSTANT)
     Q_PROPERTY(int restarts READ restarts NOTIFY restartsChanged)
     Q_PROPERTY(int powerOffs READ powerOffs NOTIFY powerOffsChanged)
     Q_PROPERTY(QStringList openedUrls READ openedUrls NOTIFY openedUrlsChanged)
@@ -48,6 +49,10 @@ public:
     // The system's time zone.
     static QString timeZoneId();
 
+    // Whether the pictures kept in the repository are being made again (VESKARO_REFRESH_PICTURES=1,
+    // set by the command that copies them into place): a test then makes them without comparing.
+    static bool refreshingPictures();
+
     // Screenshots.
     // The size an SVG file declares, read by Qt SVG itself; an invalid size for a file that is
     // missing or no valid SVG.
@@ -61,6 +66,12 @@ public:
     // How many pixels of an image file differ from p_color (what a picture draws on its
     // background); -1 when the file cannot be read.
     Q_INVOKABLE int pixelsUnlike(const QString &p_path, const QColor &p_color) const;
+    // How two image files (paths or file addresses) differ: empty when both have the same size, no
+    // colour component of any pixel differs by more than p_tolerance and at most p_pixels pixels
+    // differ at all; else what differs (the size, or how many pixels, by how much at most and where
+    // the first one is). A file that cannot be read is named.
+    Q_INVOKABLE QString imageDifference(const QString &p_expectedPath, const QString &p_actualPath,
+                                        int p_tolerance, int p_pixels) const;
     // Renders p_item (grabToImage) and saves it as screenshotFolder/p_name.png. Returns the file's
     // path, or an empty text when the item could not be grabbed or saved.
     Q_INVOKABLE QString saveScreenshot(QQuickItem *p_item, const QString &p_name);
