@@ -58,6 +58,23 @@ public:
             ini.setValue(value.first, value.second);
     }
 
+    // A configured program with remote mode on PORT (so that a test can start a room correction
+    // through it) and MICROPHONE chosen and calibrated at SENSITIVITY dBFS.
+    void storeRemoteSetup(quint16 p_port, const QString &p_microphone, double p_sensitivity)
+    {
+        storeSettings({{QStringLiteral("General/Initialized"), true},
+                       {QStringLiteral("Information/Establishment"), QStringLiteral("Le Club")},
+                       {QStringLiteral("General/Rooms"), QStringList{QStringLiteral("Grande salle")}},
+                       {QStringLiteral("General/RoomIndex"), 0},
+                       {QStringLiteral("General/InputDeviceId"), p_microphone},
+                       {QStringLiteral("Misc/RemoteModeEnabled"), true},
+                       {QStringLiteral("Misc/RemoteModePort"), p_port}});
+        storeSettings({{p_microphone + QStringLiteral("/sensitivity"), p_sensitivity},
+                       {p_microphone + QStringLiteral("/isCustomSensitivity"), true},
+                       {p_microphone + QStringLiteral("/calibrated"), true}},
+                      microphonesPath());
+    }
+
     void start() { m_process.start(m_executable, {}); }
     qint64 pid() const { return m_process.processId(); }
     QString homePath() const { return m_homePath; }

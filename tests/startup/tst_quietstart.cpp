@@ -118,17 +118,7 @@ void TestQuietStart::startsQuietlyAndMeasuresThroughPulse()
     // Both sound servers name the microphone's source "umm".
     const QString microphone = QStringLiteral("umm");
     Program program(QStringLiteral(VESKARO_PROGRAM));
-    program.storeSettings({{QStringLiteral("General/Initialized"), true},
-                           {QStringLiteral("Information/Establishment"), QStringLiteral("Le Club")},
-                           {QStringLiteral("General/Rooms"), QStringList{QStringLiteral("Grande salle")}},
-                           {QStringLiteral("General/RoomIndex"), 0},
-                           {QStringLiteral("General/InputDeviceId"), microphone},
-                           {QStringLiteral("Misc/RemoteModeEnabled"), true},
-                           {QStringLiteral("Misc/RemoteModePort"), port}});
-    program.storeSettings({{microphone + QStringLiteral("/sensitivity"), kSensitivityDbfs},
-                           {microphone + QStringLiteral("/isCustomSensitivity"), true},
-                           {microphone + QStringLiteral("/calibrated"), true}},
-                          program.microphonesPath());
+    program.storeRemoteSetup(port, microphone, kSensitivityDbfs);
 
     QProcessEnvironment env = program.process().processEnvironment();
     env.insert(QStringLiteral("QT_LOGGING_RULES"), kBackendRules);

@@ -158,17 +158,7 @@ void TestRunScript::startsMeasuresAndEndsWithEverythingItStarted()
     // script's virtual microphone (source "umm") is calibrated.
     const QString microphone = QStringLiteral("umm");
     Program script(QStringLiteral(VESKARO_RUN_SCRIPT));
-    script.storeSettings({{QStringLiteral("General/Initialized"), true},
-                          {QStringLiteral("Information/Establishment"), QStringLiteral("Le Club")},
-                          {QStringLiteral("General/Rooms"), QStringList{QStringLiteral("Grande salle")}},
-                          {QStringLiteral("General/RoomIndex"), 0},
-                          {QStringLiteral("General/InputDeviceId"), microphone},
-                          {QStringLiteral("Misc/RemoteModeEnabled"), true},
-                          {QStringLiteral("Misc/RemoteModePort"), port}});
-    script.storeSettings({{microphone + QStringLiteral("/sensitivity"), kSensitivityDbfs},
-                          {microphone + QStringLiteral("/isCustomSensitivity"), true},
-                          {microphone + QStringLiteral("/calibrated"), true}},
-                         script.microphonesPath());
+    script.storeRemoteSetup(port, microphone, kSensitivityDbfs);
 
     // As a user starts it, without a display and without a sound server; already inside the build
     // root, with the program that the suite has built.
