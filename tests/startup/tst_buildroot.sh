@@ -331,8 +331,10 @@ done
 
 # A home under /var (a folder of its own there, as on systems whose homes lie in /var/home or
 # /var/lib): the root's /var laid out entry by entry, the home bound in the sandbox's /var, for the
-# person and for root running as them; the root's own folders bound as they are.
+# person and for root running as them; the root's own folders bound as they are. The root holds an
+# empty folder at that path, as an older version of the script left mount points: it hides nothing.
 home_var=/var/local/vbr-home
+mkdir -p "$root$home_var"
 for who in person sudo; do
   reset_calls
   if [ "$who" = person ]; then
